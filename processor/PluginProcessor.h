@@ -3,6 +3,7 @@
 #include "engine/PelliskFxEngine.h"
 #include "engine/TalvaneEngine.h"
 #include "engine/TalvaneModulationEngine.h"
+#include "processor/PresetData.h"
 
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +12,9 @@
 class TalvaneVeskAudioProcessor : public juce::AudioProcessor
 {
 public:
+    // One complete preset: name, category and a value for every parameter a preset sets.
+    using PresetData = TalvaneVeskPresetData;
+
     TalvaneVeskAudioProcessor();
     ~TalvaneVeskAudioProcessor() override = default;
 
