@@ -3,17 +3,40 @@
 #include "engine/PelliskFxEngine.h"
 #include "engine/TalvaneEngine.h"
 #include "engine/TalvaneModulationEngine.h"
+#include "processor/MatrixTargets.h"
+#include "processor/ParameterLayout.h"
 #include "processor/PresetData.h"
 
+#include <array>
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The instrument as the host sees it: identity, buses, parameters, programs and state.
+// The instrument as the host sees it: identity, buses, parameters, programs and state. It owns the
+// parameter tree, the three engines, the preset bookkeeping and the telemetry that the editor polls.
 class TalvaneVeskAudioProcessor : public juce::AudioProcessor
 {
 public:
     // One complete preset: name, category and a value for every parameter a preset sets.
     using PresetData = TalvaneVeskPresetData;
+
+    static constexpr int envelopeTelemetrySlotCount = 32;
+    using EnvelopeTelemetrySnapshot = std::array<EnvelopeTelemetryVoice, envelopeTelemetrySlotCount>;
+
+    // LFO phases (0..1 cycle) and random-source outputs of the last block.
+    struct LfoPhaseSnapshot
+    {
+        std::array<float, 3> lfoPhase{};
+        std::array<float, 2> randomValue{};
+    };
+
+    // Motion envelope values, stages (0 idle, 1 attack, 2 decay, 3 sustain, 4 release) and progress
+    // within the stage, of the last block.
+    struct MotionEnvelopeSnapshot
+    {
+        std::array<float, 4> value{};
+        std::array<int, 4> stage{};
+        std::array<float, 4> progress{};
+    };
 
     TalvaneVeskAudioProcessor();
     ~TalvaneVeskAudioProcessor() override = default;
@@ -39,15 +62,109 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // Parameter access by ID (message thread: IDs are looked up in the tree). Every read names the
+    // fallback for an ID the tree does not have.
+    float readParameter(juce::StringRef parameterID, float fallback) const;
+    float readModulatedParameter(juce::StringRef parameterID, float fallback) const;
+    void writeParameter(juce::StringRef parameterID, float value);
+
+    // The same reads by host index (findParameterIndex), without any lookup: for the audio thread.
+    float readParameter(int parameterIndex) const noexcept { return parameterValues.raw(parameterIndex); }
+    float readModulatedParameter(int parameterIndex) const noexcept;
+
+    // Matrix vocabulary.
+    static juce::StringArray getMatrixSourceNames();
+    static juce::String getMatrixSourceName(int index);
+    static juce::StringArray getMatrixTargetNames();
+    static juce::String getMatrixTargetName(int index);
+    static juce::String getMatrixTargetParameterID(int index);
+    int findMatrixTargetIndex(juce::StringRef parameterID) const;
+
+    // Telemetry for the editor's timers; never blocks the audio thread.
+    EnvelopeTelemetrySnapshot getEnvelopeTelemetrySnapshot() const;
+    LfoPhaseSnapshot getLfoPhaseSnapshot() const;
+    MotionEnvelopeSnapshot getMotionEnvelopeSnapshot() const;
+    float getGuiOutputActivity() const;
+    float getModulationLedAmountForParameter(juce::StringRef parameterID) const;
+
+    // Asks the audio thread to reset the engines at its next block; requests before one block
+    // collapse into one reset.
+    void requestPanic();
+
+    void resetMidiPerformanceSources(bool clearModWheel);
+
     juce::AudioProcessorValueTreeState apvts;
 
 private:
+    // Written by the audio thread once per block, copied by the editor's timers: each value is
+    // a relaxed atomic so it is always seen whole; a copy may combine two consecutive blocks.
+    template <std::size_t Size, typename Value = float>
+    using PublishedValues = std::array<std::atomic<Value>, Size>;
+
+    struct PublishedLfoPhaseSnapshot
+    {
+        PublishedValues<3> lfoPhase{};
+        PublishedValues<2> randomValue{};
+
+        void store(const LfoPhaseSnapshot& snapshot) noexcept;
+        LfoPhaseSnapshot load() const noexcept;
+    };
+
+    struct PublishedMotionEnvelopeSnapshot
+    {
+        PublishedValues<4> value{};
+        PublishedValues<4, int> stage{};
+        PublishedValues<4> progress{};
+
+        void store(const MotionEnvelopeSnapshot& snapshot) noexcept;
+        MotionEnvelopeSnapshot load() const noexcept;
+    };
+
+    void clearModulationState() noexcept;
+
+    friend struct TalvaneVeskProcessorTestAccess;
+
+    // Resolved once from apvts: the audio thread's way to the parameter values.
+    ParameterValueTable parameterValues;
+
+    juce::Array<PresetData> factoryPresets;
+    juce::Array<PresetData> userPresets;
+    juce::StringArray favouriteKeys;
+    juce::String currentPresetName{"Vesk Foundation"};
+    juce::String currentPresetCategory{"Deep Lines"};
+    bool currentPresetIsFactory = true;
+    int currentFactoryIndex = 0; // -1 while the current preset is not a factory preset
+
     TalvaneEngine voiceEngine;
     TalvaneModulationEngine modulationEngine;
     PelliskFxEngine fxEngine;
+
+    juce::AudioBuffer<float> dryBuffer;
     double currentSampleRate = 44100.0;
     int currentBlockSize = 0;
+
+    // Low-end restore filter states.
+    float dryLowState = 0.0f;
+    float wetLowStateLeft = 0.0f;
+    float wetLowStateRight = 0.0f;
+
+    // Per matrix target, in normalised parameter units; entry 0 ("Off") stays 0.
+    std::array<float, matrixTargetCount> modulationOffsets{};
+    PublishedValues<matrixTargetCount> modulationLedAmounts{};
+    PublishedLfoPhaseSnapshot lfoPhaseSnapshot;
+    PublishedMotionEnvelopeSnapshot motionEnvelopeSnapshot;
+    std::atomic<float> guiOutputActivity{0.0f};
+
     std::atomic<bool> resetRequested{false};
+
+    // MIDI performance state, audio thread only.
+    std::array<int, 128> heldNoteCounts{};
+    std::array<float, 128> polyPressure{};
+    int totalHeldNotes = 0;
+    bool sustainPedalDown = false;
+    float modWheel = 0.0f;
+    float channelPressure = 0.0f;
+    float aftertouch = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TalvaneVeskAudioProcessor)
 };
