@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <vector>
 
 // Loads the built .vst3 bundle through JUCE's VST3 hosting, as a host would.
 namespace hosted
@@ -29,5 +30,29 @@ inline std::unique_ptr<juce::AudioPluginInstance> instantiate(double sampleRate 
         return {};
     juce::String error;
     return format.createInstanceFromDescription(*description, sampleRate, blockSize, error);
+}
+
+// The VST3 parameter ID a host stores automation under for one of our string IDs.
+inline juce::String vst3ParameterID(const char* parameterID)
+{
+    return juce::String(juce::String(parameterID).hashCode() & 0x7fffffff);
+}
+
+// Parameters the plug-in framework adds to every instrument: its bypass, its program
+// selector (only when there is more than one program) and the hidden parameters through
+// which VST3 delivers MIDI controllers.
+inline bool isFrameworkParameter(juce::AudioProcessorParameter& parameter)
+{
+    const auto name = parameter.getName(256);
+    return name == "Bypass" || name == "Program" || name.startsWith("MIDI CC ");
+}
+
+inline std::vector<juce::AudioProcessorParameter*> instrumentParameters(juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::AudioProcessorParameter*> ours;
+    for (auto* parameter : plugin.getParameters())
+        if (!isFrameworkParameter(*parameter))
+            ours.push_back(parameter);
+    return ours;
 }
 } // namespace hosted

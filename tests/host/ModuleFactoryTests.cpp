@@ -1,0 +1,169 @@
+#include "host/HostedPlugin.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+// Reads the module's VST3 factory directly, as a host's scanner does, without JUCE's hosting
+// layer in between.
+namespace
+{
+using namespace Steinberg;
+
+constexpr uint32 fourCharCode(const char (&code)[5])
+{
+    return (uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16) | (uint32(uint8(code[2])) << 8) |
+           uint32(uint8(code[3]));
+}
+
+constexpr auto manufacturerCode = fourCharCode("Manu");
+constexpr auto pluginCode = fourCharCode("Tvsk");
+const TUID audioComponentID = INLINE_UID(0xABCDEF01, 0x9182FAEB, manufacturerCode, pluginCode);
+const TUID editControllerID = INLINE_UID(0xABCDEF01, 0x1234ABCD, manufacturerCode, pluginCode);
+const TUID joiningInterfaceID = INLINE_UID(0x0101ABAB, 0xABCDEF01, manufacturerCode, pluginCode);
+
+bool sameID(const TUID a, const TUID b)
+{
+    return std::memcmp(a, b, sizeof(TUID)) == 0;
+}
+
+juce::File moduleBinary()
+{
+    const auto contents = juce::File(hosted::bundlePath()).getChildFile("Contents");
+#if JUCE_WINDOWS
+    return contents.getChildFile("x86_64-win").getChildFile("Talvane Vesk.vst3");
+#else
+    return contents.getChildFile("x86_64-linux").getChildFile("Talvane Vesk.so");
+#endif
+}
+
+// Opens the module with its platform's entry call, and closes it again with the exit call.
+class LoadedModule
+{
+public:
+    LoadedModule()
+    {
+        if (!library.open(moduleBinary().getFullPathName()))
+            return;
+#if JUCE_WINDOWS
+        using Entry = bool (*)();
+        auto entry = reinterpret_cast<Entry>(library.getFunction("InitDll"));
+        entered = entry != nullptr && entry();
+#else
+        using Entry = bool (*)(void*);
+        auto entry = reinterpret_cast<Entry>(library.getFunction("ModuleEntry"));
+        entered = entry != nullptr && entry(library.getNativeHandle());
+#endif
+    }
+
+    ~LoadedModule()
+    {
+        if (entered)
+        {
+            using Exit = bool (*)();
+#if JUCE_WINDOWS
+            auto exit = reinterpret_cast<Exit>(library.getFunction("ExitDll"));
+#else
+            auto exit = reinterpret_cast<Exit>(library.getFunction("ModuleExit"));
+#endif
+            if (exit != nullptr)
+                exit();
+        }
+    }
+
+    bool isEntered() const
+    {
+        return entered;
+    }
+
+    IPluginFactory* factory()
+    {
+        using GetFactory = IPluginFactory* (*)();
+        auto getFactory = reinterpret_cast<GetFactory>(library.getFunction("GetPluginFactory"));
+        return getFactory == nullptr ? nullptr : getFactory();
+    }
+
+private:
+    juce::DynamicLibrary library;
+    bool entered = false;
+};
+
+template <typename Interface> struct Released
+{
+    ~Released()
+    {
+        if (pointer != nullptr)
+            pointer->release();
+    }
+    Interface* pointer = nullptr;
+};
+} // namespace
+
+TEST(ModuleFactory, DescribesVendorAndBothClassesOfTheInstrument)
+{
+    LoadedModule module;
+    ASSERT_TRUE(module.isEntered()) << moduleBinary().getFullPathName();
+    Released<IPluginFactory> factory{module.factory()};
+    ASSERT_NE(factory.pointer, nullptr);
+
+    PFactoryInfo info{};
+    ASSERT_EQ(factory.pointer->getFactoryInfo(&info), kResultOk);
+    EXPECT_STREQ(info.vendor, "Pellisk Audio");
+    EXPECT_STRNE(info.url, "");
+    EXPECT_STREQ(info.email, "");
+    EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
+
+    Released<IPluginFactory2> factory2;
+    ASSERT_EQ(
+        factory.pointer->queryInterface(IPluginFactory2_iid, reinterpret_cast<void**>(&factory2.pointer)),
+        kResultOk);
+    ASSERT_EQ(factory2.pointer->countClasses(), 2);
+
+    struct Expected
+    {
+        const TUID& cid;
+        const char* category;
+    };
+    const Expected classes[] = {{audioComponentID, "Audio Module Class"},
+                                {editControllerID, "Component Controller Class"}};
+    for (int index = 0; index < 2; ++index)
+    {
+        PClassInfo2 classInfo{};
+        ASSERT_EQ(factory2.pointer->getClassInfo2(index, &classInfo), kResultOk);
+        SCOPED_TRACE(classInfo.category);
+        EXPECT_TRUE(sameID(classInfo.cid, classes[index].cid));
+        EXPECT_STREQ(classInfo.category, classes[index].category);
+        EXPECT_STREQ(classInfo.name, "Talvane Vesk");
+        EXPECT_STREQ(classInfo.subCategories, "Instrument|Synth");
+        EXPECT_STREQ(classInfo.vendor, "Pellisk Audio");
+        EXPECT_STREQ(classInfo.version, "1.0.2");
+        EXPECT_STREQ(classInfo.sdkVersion, "VST 3.8.0");
+        EXPECT_EQ(classInfo.cardinality, PClassInfo::kManyInstances);
+        EXPECT_EQ(classInfo.classFlags, 2u);
+    }
+}
+
+TEST(ModuleFactory, AudioComponentCarriesTheFrameworksJoiningInterface)
+{
+    LoadedModule module;
+    ASSERT_TRUE(module.isEntered());
+    auto* factory = module.factory();
+    ASSERT_NE(factory, nullptr);
+
+    Released<Vst::IComponent> component;
+    ASSERT_EQ(factory->createInstance(audioComponentID, Vst::IComponent_iid,
+                                      reinterpret_cast<void**>(&component.pointer)),
+              kResultOk);
+    ASSERT_NE(component.pointer, nullptr);
+
+    Released<FUnknown> joining;
+    EXPECT_EQ(
+        component.pointer->queryInterface(joiningInterfaceID, reinterpret_cast<void**>(&joining.pointer)),
+        kResultOk);
+    EXPECT_NE(joining.pointer, nullptr);
+
+    TUID controllerID{};
+    ASSERT_EQ(component.pointer->getControllerClassId(controllerID), kResultOk);
+    EXPECT_TRUE(sameID(controllerID, editControllerID));
+}
