@@ -91,7 +91,12 @@ public:
     // collapse into one reset.
     void requestPanic();
 
+    // MIDI performance sources and the modulation frame, on the audio thread once per block:
+    // updateModulationFrame reads the block's MIDI, runs the modulation engine, publishes its
+    // snapshots and rebuilds the matrix offsets that readModulatedParameter applies.
     void resetMidiPerformanceSources(bool clearModWheel);
+    void updateMidiPerformanceSources(const juce::MidiBuffer& midi);
+    void updateModulationFrame(int numSamples, const juce::MidiBuffer& midi);
 
     juce::AudioProcessorValueTreeState apvts;
 
