@@ -413,12 +413,20 @@ void TalvaneVeskAudioProcessor::updateModulationFrame(int numSamples, const juce
     motionEnvelopeSnapshot.store({frame.envelopeValue, frame.envelopeStage, frame.envelopeProgress});
 
     modulationOffsets.fill(0.0f);
-    for (auto& amount : modulationLedAmounts)
-        amount.store(0.0f, std::memory_order_relaxed);
+    if (!record.modulationBypass)
+        addMatrixSlots(frame);
 
-    if (record.modulationBypass)
-        return;
+    // Published once per block, so the editor never catches an indicator half-way through.
+    // Entry 0 ("Off") is never written.
+    for (std::size_t t = 1; t < modulationOffsets.size(); ++t)
+    {
+        modulationOffsets[t] = std::clamp(modulationOffsets[t], -maximumOffset, maximumOffset);
+        modulationLedAmounts[t].store(modulationOffsets[t], std::memory_order_relaxed);
+    }
+}
 
+void TalvaneVeskAudioProcessor::addMatrixSlots(const TalvaneModulationFrame& frame) noexcept
+{
     const std::array<float, matrixSourceCount> sourceValues{
         0.0f,
         frame.lfoValue[0],
@@ -449,12 +457,5 @@ void TalvaneVeskAudioProcessor::updateModulationFrame(int numSamples, const juce
         const auto t = static_cast<std::size_t>(target);
         modulationOffsets[t] +=
             (amount * sourceValues[static_cast<std::size_t>(source)]) * matrixTargetDescriptors[t].depthScale;
-    }
-
-    // Entry 0 ("Off") is never written.
-    for (std::size_t t = 1; t < modulationOffsets.size(); ++t)
-    {
-        modulationOffsets[t] = std::clamp(modulationOffsets[t], -maximumOffset, maximumOffset);
-        modulationLedAmounts[t].store(modulationOffsets[t], std::memory_order_relaxed);
     }
 }

@@ -126,6 +126,7 @@ private:
     };
 
     void clearModulationState() noexcept;
+    void addMatrixSlots(const TalvaneModulationFrame& frame) noexcept;
 
     friend struct TalvaneVeskProcessorTestAccess;
 

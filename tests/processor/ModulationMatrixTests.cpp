@@ -498,3 +498,17 @@ TEST(ModulationMatrix, HostTempoDrivesSyncedLfos)
         p.processor.setPlayHead(nullptr);
     }
 }
+
+TEST(ModulationMatrix, ZeroLengthBlockKeepsTheFrameButStillReadsTheWheel)
+{
+    PreparedProcessor p;
+    p.processor.writeParameter("lfo1Rate", 3.0f);
+    routeSlot(p.processor, 9, MatrixSource::modWheel, mainDynamicsTarget, 1.0f);
+    p.block();
+    const auto before = p.processor.getLfoPhaseSnapshot();
+
+    p.processor.updateModulationFrame(0, midiOf({modWheelMessage(127)}));
+    EXPECT_EQ(p.processor.getLfoPhaseSnapshot().lfoPhase, before.lfoPhase);
+    EXPECT_EQ(p.processor.getLfoPhaseSnapshot().randomValue, before.randomValue);
+    EXPECT_FLOAT_EQ(p.processor.getModulationLedAmountForParameter("mainDynamics"), 0.6f);
+}
