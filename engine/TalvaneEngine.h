@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/TalvaneTypes.h"
+
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // One telemetry slot describing the state of a voice for the editor's displays.
@@ -21,28 +25,517 @@ struct EnvelopeTelemetryVoice
     float motionValue = 0.0f;
 };
 
-// Per-block parameter record of the voice engine, filled by the processor.
+// Per-block parameter record of the voice engine. The processor starts every block from
+// these defaults and overwrites the fields it fills; each field is named after the parameter
+// that fills it (outputGain is the linear gain of the output control). Several fields are
+// carried for the processor's sake and do not affect the voice.
 struct TalvaneEngineParameters
 {
+    float mainGesture = 0.0f;
+    float mainVeskCore = 0.5f;
+    float mainField = 0.0f;
+    float mainDynamics = 0.5f;
+    float mainDensity = 0.5f;
+    float mainSpread = 0.5f;
+    float mainTension = 0.5f;
+    float mainBrightness = 0.5f;
+    float mainAir = 0.5f;
+    float mainAttack = 0.28f;
+    float mainRelease = 0.62f;
+    float bassCoreSize = 0.0f;
+    float bassLowCore = 0.75f;
+    float bassMidCore = 0.35f;
+    float bassHighCore = 0.1f;
+    float bassRegisterSpread = 0.0f;
+    float bassOctaveDistribution = -0.35f;
+    float bassTimingDivergence = 0.0f;
+    float bassAttackVariation = 0.0f;
+    float bassToneVariation = 0.0f;
+    float bassPhaseLife = 0.0f;
+    float bassResonanceVariation = 0.0f;
+    float bassControlledDetune = 0.5f;
+    float upperSectionWidth = 0.0f;
+    float upperPlayerSpread = 0.0f;
+    float monoCenterWeight = 1.0f;
+    float bassNearFarBalance = 0.5f;
+    float upperStereoDepth = 0.0f;
+    float bassPositionRandomness = 0.0f;
+    float bassCohesion = 1.0f;
+    float bassFoundationMix = 0.85f;
+    float bassResonanceMix = 0.32f;
+    float bassAirMix = 0.05f;
+    float bassSectionMotion = 0.0f;
+    float bassSectionWeight = 0.6f;
+    float subWeight = 0.5f;
+    float subMotion = 0.0f;
+    float gestureContactPosition = 0.5f;
+    float gestureRosin = 0.35f;
+    float gestureFriction = 0.2f;
+    float edgeNoise = 0.0f;
+    float gestureAttackTransient = 0.35f;
+    float gestureBloomTime = 0.45f;
+    float gestureSwellDepth = 0.0f;
+    float gestureTremoloRate = 0.5f;
+    float gestureTremoloDepth = 0.0f;
+    float gesturePulseShape = 0.5f;
+    float gestureScrape = 0.0f;
+    float gestureHarmonicExcitation = 0.5f;
+    float gestureEdge = 0.5f;
+    float gestureGrain = 0.0f;
+    float gestureBodySend = 0.5f;
+    float gestureDamping = 0.5f;
+    float gestureRetrigger = 0.5f;
+    float gestureHumanize = 0.0f;
+    float gestureWeight = 0.5f;
+    float gestureWidth = 0.0f;
+    float gestureMotion = 0.0f;
+    float gestureVelocity = 0.5f;
+    float shapeFundamental = 0.5f;
+    float shapeEvenHarmonics = 0.5f;
+    float shapeOddHarmonics = 0.5f;
+    float shapeSpectralTilt = 0.5f;
+    float shapeInharmonicity = 0.0f;
+    float shapeHarmonicFocus = 0.5f;
+    float shapeLowBody = 0.5f;
+    float shapeMidBody = 0.5f;
+    float shapeHighBody = 0.5f;
+    float shapeBodyWeight = 0.5f;
+    float shapeCavity = 0.0f;
+    float shapeBodyDensity = 0.5f;
+    float shapeWood = 0.0f;
+    float shapeGlass = 0.0f;
+    float shapeMetal = 0.0f;
+    float shapeCrystal = 0.0f;
+    float shapeGrain = 0.0f;
+    float shapeEdge = 0.5f;
+    float shapeAirLayer = 0.5f;
+    float shapeShimmer = 0.0f;
+    float shapeBreath = 0.0f;
+    float shapeFrost = 0.0f;
+    float shapeDamping = 0.5f;
+    float shapeDrive = 0.0f;
+    float envAmpDecay = 0.0f;
+    float envAmpSustain = 1.0f;
+    float envAmpCurve = 0.5f;
+    float envAmpVelocity = 0.5f;
+    float envGestureAttack = 0.08f;
+    float envGestureDecay = 0.22f;
+    float envGestureSustain = 0.72f;
+    float envGestureRelease = 0.3f;
+    float envGestureAmount = 0.0f;
+    float envGestureVelocity = 0.5f;
+    float envBodyAttack = 0.18f;
+    float envBodyDecay = 0.38f;
+    float envBodySustain = 0.78f;
+    float envBodyRelease = 0.58f;
+    float envBodyAmount = 0.0f;
+    float envBodyVelocity = 0.5f;
+    float envSpectralAttack = 0.1f;
+    float envSpectralDecay = 0.3f;
+    float envSpectralSustain = 0.68f;
+    float envSpectralRelease = 0.42f;
+    float envSpectralAmount = 0.0f;
+    float envSpectralVelocity = 0.5f;
+    bool filter1Enabled = false;
+    bool filter2Enabled = false;
+    int filterRouting = 0;
+    int filter1Model = 0;
+    int filter1Mode = 0;
+    int filter1Slope = 0;
+    float filter1Cutoff = 10000.0f;
+    float filter1Resonance = 0.12f;
+    float filter1Drive = 0.05f;
+    float filter1KeyTrack = 0.25f;
+    float filter1EnvAmount = 0.0f;
+    float filter1Velocity = 0.2f;
+    int filter2Model = 0;
+    int filter2Mode = 0;
+    int filter2Slope = 0;
+    float filter2Cutoff = 6500.0f;
+    float filter2Resonance = 0.08f;
+    float filter2Drive = 0.0f;
+    float filter2KeyTrack = 0.15f;
+    float filter2EnvAmount = 0.0f;
+    float filterBalance = 0.35f;
+    float filterEnvAttack = 0.05f;
+    float filterEnvDecay = 0.6f;
+    float filterEnvSustain = 0.72f;
+    float filterEnvRelease = 2.0f;
+    float filterEnvCurve = 0.5f;
+    float filterEnvVelocity = 0.25f;
+    float filterFormantShift = 0.0f;
+    float filterAirDamping = 0.0f;
+    float filterLowFocus = 0.0f;
+    float filterHarmonicTracking = 0.0f;
+    float filterStereo = 0.0f;
+    float filterMotion = 0.0f;
+    float outputGain = 1.0f;
+    int performanceMode = 1;
 };
 
-// The monophonic bass voice engine: note stack, glide, envelopes, oscillators and filters.
+// The monophonic bass voice engine: a held-note stack with last-note priority, legato and
+// glide, five envelopes, the oscillators and the two filter sections of one voice.
+// Everything runs on the audio thread except getEnvelopeTelemetrySnapshot.
 class TalvaneEngine
 {
 public:
     static constexpr int telemetrySlotCount = 24;
     using EnvelopeTelemetrySnapshot = std::array<EnvelopeTelemetryVoice, telemetrySlotCount>;
 
+    struct StereoSample
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+    };
+
+    // Linear attack/decay/sustain/release envelope, advanced once per sample.
+    struct BassEnvelope
+    {
+        enum Stage : int
+        {
+            idle = 0,
+            attacking = 1,
+            decaying = 2,
+            sustaining = 3,
+            releasing = 4
+        };
+
+        // The per-sample steps of one set of segment times, worked out once per block so the
+        // divisions are not repeated every sample.
+        struct Segments
+        {
+            float attackStep = 0.0f;
+            float decayStep = 0.0f;
+            float sustainLevel = 0.0f;
+            float releaseSamples = 0.0f;
+
+            static Segments make(float attackSeconds, float decaySeconds, float sustainLevel,
+                                 float releaseSeconds, float sampleRate) noexcept;
+        };
+
+        int stage = idle;
+        float level = 0.0f;
+        float releaseLevel = 0.0f;
+
+        void trigger(bool fromZero) noexcept;
+        void release() noexcept;
+        void reset() noexcept;
+        float advance(float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds,
+                      float sampleRate) noexcept;
+        float advance(const Segments& segments) noexcept;
+    };
+
+    // Topology-preserving-transform state-variable filter (two integrators).
+    struct Svf
+    {
+        struct Coefficients
+        {
+            float k = 2.0f;
+            float a1 = 1.0f;
+            float a2 = 0.0f;
+            float a3 = 0.0f;
+
+            static Coefficients make(float cutoffHz, float resonance, float sampleRate) noexcept;
+        };
+
+        float low = 0.0f;
+        float band = 0.0f;
+
+        void reset() noexcept;
+        float process(float input, float cutoffHz, float resonance, int mode, float sampleRate) noexcept;
+        float process(float input, const Coefficients& coefficients, int mode) noexcept;
+    };
+
+    // The held notes in press order, newest last; each note at most once. Fixed capacity, so
+    // holding notes never allocates.
+    class HeldNoteStack
+    {
+    public:
+        static constexpr int capacity = 128;
+
+        void pressed(int note) noexcept; // moves (or adds) the note to the newest position
+        void remove(int note) noexcept;
+        void clear() noexcept { count = 0; }
+        bool empty() const noexcept { return count == 0; }
+        int size() const noexcept { return count; }
+        int newest() const noexcept { return notes[static_cast<size_t>(count - 1)]; }
+        int operator[](int index) const noexcept { return notes[static_cast<size_t>(index)]; }
+
+    private:
+        std::array<int, capacity> notes{};
+        int count = 0;
+    };
+
+    // The voice's noise source: x = frac(16807 x + 0.31337), seeded with 0.12345. The state is
+    // carried exactly as a 64-bit binary fraction; carried in single precision the recurrence
+    // falls into a cycle of a few dozen samples (a tone, not noise). Here its period is 2^62.
+    class NoiseSource
+    {
+    public:
+        void reset() noexcept { state = seed; }
+        float next() noexcept; // advances and returns the new value in [0, 1)
+        float value() const noexcept;
+
+    private:
+        static constexpr std::uint64_t seed = 0x1f9a6b50b0f27bb3ull; // 0.12345 * 2^64
+        // Odd, so that with the multiplier 16807 the top bits cycle only every 2^62 samples.
+        static constexpr std::uint64_t increment = 0x5039042d8c2a454full; // 0.31337 * 2^64
+        std::uint64_t state = seed;
+    };
+
+    struct Voice
+    {
+        bool active = false;
+        bool gate = false;
+        int note = -1;
+        float velocity = 1.0f;
+        float targetVelocity = 1.0f;
+        float frequency = 55.0f;
+        float targetFrequency = 55.0f;
+        float secondsSinceStart = 0.0f;
+        float secondsSinceRelease = 0.0f;
+        float motionPhase = 0.0f;
+        float motionValue = 0.0f;
+        float subPhase = 0.0f;
+        float mainPhase = 0.0f;
+        float detunePhase = 0.19f;
+        NoiseSource noiseState;
+        BassEnvelope ampEnvelope;
+        BassEnvelope punchEnvelope;
+        BassEnvelope bodyEnvelope;
+        BassEnvelope growlEnvelope;
+        BassEnvelope filterEnvelope;
+        std::array<Svf, 8> filterStates{};
+        std::array<float, 2> dcState{};
+        std::array<float, 2> lastOutput{};
+        float voiceGain = 0.0f;
+        float gainTarget = 0.0f;
+
+        void reset() noexcept;
+        void start(int newNote, float newVelocity, const TalvaneEngineParameters& p, double sampleRate,
+                   bool legato) noexcept;
+        void noteOff() noexcept;
+    };
+
+    // The macro profile rows and the section values that the block's record selects. They
+    // depend on the record alone, so they are worked out once per block.
+    struct SectionValues
+    {
+        int depthRow = 0; // also the sub-oscillator waveform
+        int forceRow = 0;
+        int coreIndex = 0; // mainVeskCore rounded; cores 4 and 5 switch on their own extras
+        int coreRow = 0;
+        std::array<float, 8> depthProfile{}; // D0..D7
+        std::array<float, 9> forceProfile{}; // F0..F8; F0 is the third-oscillator waveform
+        std::array<float, 12> coreProfile{}; // C0..C11; C0 is the main-oscillator waveform
+        float fieldPos = 0.0f;
+
+        float dynamics = 0.0f;
+        float density = 0.0f;
+        float spread = 0.0f;
+        float tension = 0.0f;
+        float bright = 0.0f;
+        float air = 0.0f;
+        float sub = 0.0f;
+        float friction = 0.0f;
+        float scrape = 0.0f;
+        float bodySend = 0.0f;
+        float damping = 0.0f;
+        float width = 0.0f;
+        float humanize = 0.0f;
+        float weight = 0.0f;
+        float motion = 0.0f;
+        float gestureVelocity = 0.0f;
+        float retrigger = 0.0f;
+        float contact = 0.0f;
+        float subMotion = 0.0f;
+        float swell = 0.0f;
+        float rosin = 0.0f;
+        float tremoloRate = 0.0f;
+        float attackTransient = 0.0f;
+        float tremoloDepth = 0.0f;
+        float excite = 0.0f;
+        float edge = 0.0f;
+        float grain = 0.0f;
+        float evenHarmonics = 0.0f;
+        float oddHarmonics = 0.0f;
+        float lowBody = 0.0f;
+        float bodyWeight = 0.0f;
+    };
+
+    // tanh(g x) / tanh(g) with g = 1 + 8 drive, the gain worked out once for a fixed drive.
+    struct SoftClipper
+    {
+        float gain = 1.0f;
+        float tanhGain = 0.7615942f;
+
+        static SoftClipper make(float drive) noexcept;
+        float operator()(float x) const noexcept;
+    };
+
+    // What the voice hands its filter sections for one sample.
+    struct FilterSampleInputs
+    {
+        float velocity = 1.0f;       // smoothed velocity clamped to [0.05, 1]
+        float filterEnvOut = 0.0f;   // filter envelope level with its velocity scaling
+        float ampShapedUpper = 0.0f; // shaped amplitude times the upper signal, for the split side
+        float motionPhase = 0.0f;    // the voice's motion oscillator, in cycles
+        float motionSine = 0.0f;     // sin(2 pi motionPhase)
+        int note = 0;
+    };
+
+    // The voice's two filter sections: three models, 12 or 24 dB, serial, parallel or
+    // mid/side split routing. set() takes the block's record; process() runs one stereo sample
+    // through the enabled sections, keeping all signal state in the voice's eight Svf states.
+    class FilterSection
+    {
+    public:
+        void set(const TalvaneEngineParameters& p, float darkness, float sampleRate) noexcept;
+        bool isEnabled() const noexcept { return sections[0].enabled || sections[1].enabled; }
+        StereoSample process(StereoSample input, const FilterSampleInputs& in,
+                             std::array<Svf, 8>& states) noexcept;
+
+    private:
+        enum Side : int
+        {
+            leftSide = 0, // stereo sign -1
+            rightSide,    // stereo sign +1
+            midSide,      // stereo sign 0 (the split routing's mid signal)
+            sideCount
+        };
+
+        struct Section
+        {
+            bool enabled = false;
+            int mode = 0;
+            int model = 0;
+            bool twoStages = false;
+            bool blend = false;
+            float cutoff = 1000.0f;
+            float cutoffFactor = 1.0f;
+            float resonance = 0.0f;
+            float keyTracking = 0.0f;
+            float envelopeAmount = 0.0f;
+            bool velocityScaled = false;
+            float velocityDepth = 0.0f;
+            SoftClipper preDrive;
+            SoftClipper postDrive;
+            float rippleDepth = 0.0f;
+            float rippleFrequency = 3.0f;
+
+            // Note-dependent cutoff factors, kept until the note changes.
+            int cachedNote = -1;
+            float keyMultiplier = 1.0f;
+            float harmonicMultiplier = 1.0f;
+
+            // The last coefficients per side: a steady cutoff costs no tan per sample.
+            std::array<float, sideCount> lastCutoff{};
+            std::array<Svf::Coefficients, sideCount> lastCoefficients{};
+        };
+
+        float processStage(float x, Section& section, Side side, const FilterSampleInputs& in, Svf& stageA,
+                           Svf& stageB) noexcept;
+
+        std::array<Section, 2> sections{};
+        int routing = 0;
+        float balance = 0.0f;
+        float splitSideGain = 0.0f;
+        float lowFocus = 0.0f;
+        float lowFocusMultiplier = 1.0f;
+        std::array<float, sideCount> stereoMultiplier{1.0f, 1.0f, 1.0f};
+        float motionDepth = 0.0f;
+        float motionQ = 0.42f;
+        float formantMultiplier = 1.0f;
+        float harmonicTracking = 0.0f;
+        float airDampingMultiplier = 1.0f;
+        float darknessMultiplier = 1.0f;
+        float maxCutoff = 0.43f * 44100.0f;
+        float sampleRate = 44100.0f;
+    };
+
     TalvaneEngine() = default;
 
-    void prepare(double sampleRate, int maximumBlockSize, int numOutputChannels);
-    void reset();
+    void prepare(double newSampleRate, int maximumBlockSize, int newNumOutputChannels);
+    void reset() noexcept;
     void process(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
-                 const TalvaneEngineParameters& p);
+                 const TalvaneEngineParameters& p) noexcept;
 
-    EnvelopeTelemetrySnapshot getEnvelopeTelemetrySnapshot() const;
+    // Safe to call from another thread while a block renders: every value is read whole,
+    // although a slot may mix values of two consecutive blocks.
+    EnvelopeTelemetrySnapshot getEnvelopeTelemetrySnapshot() const noexcept;
+
+    // Read-only views of the engine state, for diagnostics and tests.
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumOutputChannels() const noexcept { return numOutputChannels; }
+    const Voice& getVoice() const noexcept { return voice; }
+    const HeldNoteStack& getHeldNotes() const noexcept { return heldNotes; }
+    int getNoteOnCount(int note) const noexcept;
+    bool isSustainPedalDown() const noexcept { return sustainPedalDown; }
+
+    static float safe01(float x) noexcept;
+    static float safeBipolar(float x) noexcept;
+    static float mapTime(float x, float minSeconds, float maxSeconds) noexcept;
+    static float midiNoteToHz(int note) noexcept;
+    static int quantiseSevenPosition(float x) noexcept;
+    static float softClip(float x, float drive) noexcept;
+    static SectionValues computeSectionValues(const TalvaneEngineParameters& p) noexcept;
 
 private:
+    // Telemetry slot 0 as relaxed atomics: a reader on another thread never sees a torn value.
+    struct PublishedVoice
+    {
+        std::atomic<bool> active{false};
+        std::atomic<bool> gate{false};
+        std::atomic<bool> releasing{false};
+        std::atomic<int> note{-1};
+        std::atomic<float> secondsSinceStart{0.0f};
+        std::atomic<float> secondsSinceRelease{0.0f};
+        std::atomic<float> amp{0.0f};
+        std::atomic<float> punch{0.0f};
+        std::atomic<float> body{0.0f};
+        std::atomic<float> growl{0.0f};
+        std::atomic<float> filter{0.0f};
+        std::atomic<float> velocity{0.0f};
+        std::atomic<float> motionValue{0.0f};
+
+        void store(const EnvelopeTelemetryVoice& slot) noexcept;
+        EnvelopeTelemetryVoice load() const noexcept;
+    };
+
+    // What renderVoice needs that depends only on the block's record and the sample rate.
+    struct BlockValues
+    {
+        SectionValues section;
+        BassEnvelope::Segments ampSegments;
+        BassEnvelope::Segments punchSegments;
+        BassEnvelope::Segments bodySegments;
+        BassEnvelope::Segments growlSegments;
+        BassEnvelope::Segments filterSegments;
+        float secondsPerSample = 0.0f;
+        float velocitySmoothing = 0.0f;
+        float glideSmoothing = 0.0f;
+        float fadeGainSmoothing = 0.0f;
+        float fadeOutputSmoothing = 0.0f;
+    };
+
+    void prepareBlock(const TalvaneEngineParameters& p) noexcept;
+    StereoSample fadeOutSample() noexcept;
+    void handleMidiEvent(const juce::MidiMessageMetadata& event, const TalvaneEngineParameters& p) noexcept;
+    void handleMidiMessage(const juce::MidiMessage& message, const TalvaneEngineParameters& p) noexcept;
+    void noteOn(int note, float noteVelocity, const TalvaneEngineParameters& p) noexcept;
+    void noteOff(int note, const TalvaneEngineParameters& p) noexcept;
+    void renderRange(juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+                     const TalvaneEngineParameters& p) noexcept;
+    StereoSample renderVoice(const TalvaneEngineParameters& p) noexcept;
+    void publishTelemetry() noexcept;
+
     double sampleRate = 44100.0;
     int numOutputChannels = 2;
+    Voice voice;
+    HeldNoteStack heldNotes;
+    std::array<int, 128> noteOnCount{};
+    bool sustainPedalDown = false;
+    PublishedVoice telemetry;
+    BlockValues block;
+    FilterSection filterSection;
 };
