@@ -38,6 +38,24 @@ public:
         std::array<float, 4> progress{};
     };
 
+    // The preset record and the parameters, on the message thread. Apply makes the record the
+    // current preset and writes the 303 preset parameters, each in its own change gesture.
+    PresetData captureCurrentPresetData() const;
+    void applyPresetData(const PresetData& preset);
+
+    // The record as the value tree that preset files hold, and back; reading understands older
+    // keys and matrix target schemas. Neither looks at the processor's state.
+    juce::ValueTree presetToValueTree(const PresetData& preset) const;
+    PresetData presetFromValueTree(const juce::ValueTree& tree) const;
+
+    // A preset file read into a record: false when it cannot be read, is not XML or holds no
+    // preset. A record written as a preset file, replacing it: false when the write fails.
+    bool readPresetFile(const juce::File& file, PresetData& preset) const;
+    bool writePresetFile(const juce::File& file, const PresetData& preset) const;
+
+    // A preset name fit for the favourites list, which the host state joins with line breaks.
+    static juce::String withoutLineBreaks(const juce::String& presetName);
+
     TalvaneVeskAudioProcessor();
     ~TalvaneVeskAudioProcessor() override = default;
 

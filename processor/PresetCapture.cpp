@@ -1,0 +1,119 @@
+#include "processor/PluginProcessor.h"
+#include "processor/PresetFields.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Choice indices and whole-number settings come back from raw values to the nearest integer,
+// a tie going to the even neighbour, whatever rounding mode the host has left behind.
+int nearestIntegerTiesToEven(float raw)
+{
+    const double value = raw;
+    const double below = std::floor(value);
+    const double fraction = value - below;
+    double rounded = below + 1.0;
+    if (fraction < 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) == 0.0))
+        rounded = below;
+
+    constexpr double lowest = std::numeric_limits<int>::lowest();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return std::isfinite(rounded) ? static_cast<int>(juce::jlimit(lowest, highest, rounded)) : 0;
+}
+
+float fieldValue(const TalvaneVeskPresetData& preset, const PresetScalarField& field)
+{
+    if (field.real != nullptr)
+        return preset.*field.real;
+    if (field.integer != nullptr)
+        return static_cast<float>(preset.*field.integer);
+    return preset.*field.flag ? 1.0f : 0.0f;
+}
+
+void setFieldFromRaw(TalvaneVeskPresetData& preset, const PresetScalarField& field, float raw)
+{
+    if (field.real != nullptr)
+        preset.*field.real = raw;
+    else if (field.integer != nullptr)
+        preset.*field.integer = nearestIntegerTiesToEven(raw);
+    else
+        preset.*field.flag = raw >= 0.5f;
+}
+
+juce::String matrixParameterID(int slot, const char* part)
+{
+    return "matrix" + juce::String(slot + 1) + part;
+}
+} // namespace
+
+TalvaneVeskAudioProcessor::PresetData TalvaneVeskAudioProcessor::captureCurrentPresetData() const
+{
+    PresetData preset;
+    preset.name = currentPresetName;
+    preset.category = currentPresetCategory;
+
+    // A parameter the tree lacks leaves its field at the record's default.
+    const auto capture = [this, &preset](const auto& fields)
+    {
+        for (const auto& field : fields)
+            setFieldFromRaw(preset, field, readParameter(field.parameterID, fieldValue(preset, field)));
+    };
+
+    capture(presetSoundFields);
+
+    for (int slot = 0; slot < PresetData::numMatrixSlots; ++slot)
+    {
+        const auto index = static_cast<size_t>(slot);
+        preset.matrixEnabled[index] = readParameter(matrixParameterID(slot, "Enabled"), 0.0f) >= 0.5f;
+        preset.matrixSource[index] =
+            nearestIntegerTiesToEven(readParameter(matrixParameterID(slot, "Source"), 0.0f));
+        preset.matrixTarget[index] =
+            nearestIntegerTiesToEven(readParameter(matrixParameterID(slot, "Target"), 0.0f));
+        preset.matrixAmount[index] = readParameter(matrixParameterID(slot, "Amount"), 0.0f);
+    }
+
+    capture(presetLegacyFields);
+    capture(presetEffectsFields);
+    return preset;
+}
+
+void TalvaneVeskAudioProcessor::applyPresetData(const PresetData& preset)
+{
+    // The bookkeeping changes first, so listeners called during the writes see the new preset.
+    // A factory loader sets the factory flag and index again once this returns.
+    currentPresetName = preset.name;
+    currentPresetCategory = preset.category;
+    currentPresetIsFactory = false;
+    currentFactoryIndex = -1;
+
+    // Each write is one change gesture; the parameter clamps and snaps the value to its range.
+    // A value that is not a number at all is left out, so it can never stick in a parameter and
+    // travel on with the host's project.
+    const auto write = [this](const juce::String& parameterID, float value)
+    {
+        if (std::isfinite(value))
+            writeParameter(parameterID, value);
+    };
+    const auto apply = [&preset, &write](const auto& fields)
+    {
+        for (const auto& field : fields)
+            write(field.parameterID, fieldValue(preset, field));
+    };
+
+    apply(presetSoundFields);
+
+    for (int slot = 0; slot < PresetData::numMatrixSlots; ++slot)
+    {
+        const auto index = static_cast<size_t>(slot);
+        write(matrixParameterID(slot, "Enabled"), preset.matrixEnabled[index] ? 1.0f : 0.0f);
+        write(matrixParameterID(slot, "Source"),
+              static_cast<float>(juce::jlimit(0, matrixSourceCount - 1, preset.matrixSource[index])));
+        write(matrixParameterID(slot, "Target"),
+              static_cast<float>(juce::jlimit(0, matrixTargetCount - 1, preset.matrixTarget[index])));
+        write(matrixParameterID(slot, "Amount"), juce::jlimit(-1.0f, 1.0f, preset.matrixAmount[index]));
+    }
+
+    apply(presetLegacyFields);
+    apply(presetEffectsFields);
+}
