@@ -12,10 +12,7 @@ target_include_directories(talvane_juce_config SYSTEM INTERFACE "${talvaneJuceMo
 target_compile_definitions(talvane_juce_config INTERFACE
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
     JUCE_MODULE_AVAILABLE_juce_audio_basics=1
-    JUCE_MODULE_AVAILABLE_juce_audio_devices=1
-    JUCE_MODULE_AVAILABLE_juce_audio_formats=1
     JUCE_MODULE_AVAILABLE_juce_audio_processors=1
-    JUCE_MODULE_AVAILABLE_juce_audio_utils=1
     JUCE_MODULE_AVAILABLE_juce_core=1
     JUCE_MODULE_AVAILABLE_juce_data_structures=1
     JUCE_MODULE_AVAILABLE_juce_events=1
