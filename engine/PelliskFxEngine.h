@@ -1,20 +1,278 @@
 #pragma once
 
-// Per-block parameter record of the effects chain, filled by the processor.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Per-block parameter record of the effects chain. The processor fills it afresh for every
+// block, starting from these defaults; every field carries the name of the parameter that
+// fills it. The engine clamps each value where it uses it, so any value is acceptable.
 struct PelliskFxParameters
 {
+    bool chorus = false;
+    float chorusAmount = 0.0f;
+    float chorusRate = 0.16f;
+    float chorusDepth = 0.44f;
+    float chorusMix = 0.0f;
+
+    bool upperWidthFx = false;
+    float upperWidthFxAmount = 0.0f;
+    float upperWidthFxRate = 0.11f;
+    float upperWidthFxDepth = 0.58f;
+    float upperWidthFxSpread = 0.72f;
+    float upperWidthFxMix = 0.0f;
+
+    bool dimension = false;
+    float dimensionAmount = 0.0f;
+    float dimensionRate = 0.18f;
+    float dimensionDepth = 0.44f;
+    float dimensionSpread = 0.72f;
+    float dimensionTone = 0.62f;
+    float dimensionMix = 0.0f;
+
+    bool delayEnabled = false;
+    int32_t delayType = 0; // DelayType
+    float delayTime = 0.46f;
+    float delayFeedback = 0.28f;
+    float delayMix = 0.0f;
+
+    bool reverb = false;
+    int32_t reverbType = 2; // ReverbType
+    float reverbAmount = 0.0f;
+    float reverbSize = 0.78f;
+    float reverbDamp = 0.48f;
+    float reverbMix = 0.0f;
+
+    // One switch for both halves of the atmosphere: glass ("sparkle") and glow.
+    bool sparkleGlowEnabled = false;
+    float sparkleAmount = 0.0f;
+    float sparkleColor = 0.62f;
+    float sparkleMotion = 0.28f;
+    float sparkleMix = 0.0f;
+    float glowAmount = 0.0f;
+    float glowWarmth = 0.6f;
+    float glowBloom = 0.38f;
+    float glowMix = 0.0f;
+
+    int32_t performanceMode = 1; // PerformanceMode, compared as a raw integer
 };
 
-// The effects chain: tone shaper, chorus, upper width, dimension, atmosphere, delay,
-// reverb and soft limiter, with tail tracking.
+// The effects chain that finishes the voice: tone shaper, chorus, upper width, dimension,
+// atmosphere (glass and glow), delay, reverb and a soft limiter, run in place on one block.
+// Each effect keeps a tail tracker, so an effect switched off keeps ringing out at its last
+// wet level instead of being cut. All storage is sized in prepare(); reset() and process()
+// never allocate.
 class PelliskFxEngine
 {
 public:
+    // A fractional delay line with linear interpolation.
+    struct DelayBuffer
+    {
+        std::vector<float> buffer;
+        int32_t writeIndex = 0;
+
+        void prepare(int length);
+        void reset();
+        // delaySamples = 1 is the sample pushed last.
+        float read(float delaySamples) const;
+        void push(float sample);
+        int size() const { return static_cast<int>(buffer.size()); }
+    };
+
+    // Peak follower of one effect's wet output, and the wet level it rings out with.
+    struct TailState
+    {
+        float level = 0.0f;
+        float mix = 0.0f;
+
+        void reset();
+        float resolveMix(bool enabled, float newMix);
+        void update(float wetPeak, float inputPeak, bool isActive);
+        bool active() const;
+    };
+
+    struct DelayStyle
+    {
+        float leftTimeScale;
+        float rightTimeScale;
+        float feedbackScale;
+        float feedbackLimit;
+        float crossFeed;
+        float inputCrossMix;
+        float lowCutHz;
+        float highCutHz;
+        float drive;
+        float wowDepthMs;
+        float wowRateHz;
+        float stereoWidth;
+        float outputGain;
+    };
+
+    struct ReverbStyle
+    {
+        float sizeMin;
+        float sizeMax;
+        float dampMin;
+        float dampMax;
+        float stereoWidth;
+        float preDelayMs;
+        float lowCutHz;
+        float highCutHz;
+        float outputGain;
+        float modDepthMs;
+        float modRateHz;
+        float feedbackBase;
+    };
+
     void prepare(double sampleRate, int maxBlockSize);
     void reset();
-    void process(float* left, float* right, int numSamples, const PelliskFxParameters& parameters);
+    // Runs the chain in place. `right` may be null or equal to `left` for a mono block.
+    void process(float* left, float* right, int numSamples, const PelliskFxParameters& parameters) noexcept;
     bool hasActiveTail() const;
+    float getTailLevel() const;
+
+    static DelayStyle getDelayStyle(int type);
+    static ReverbStyle getReverbStyle(int type);
+    static float clamp01(float x);
+    static float fastSin(float phase);
+    static float fastTanh(float x);
+    static float softLimit(float x);
+    static float saturateFeedback(float x, float drive);
+    static float onePoleCoefficient(float hz, float sampleRate);
+
+    static constexpr int numControls = 30;
+    static constexpr int numCoefficients = 9;
+    static constexpr int numReverbLines = 8;
 
 private:
+    friend struct PelliskFxEngineTestAccess;
+
+    // Smoothed control slots; the wet levels are the ones the tails hold.
+    enum Control : int
+    {
+        chorusAmountSlot = 0,
+        chorusRateSlot,
+        chorusDepthSlot,
+        chorusWetSlot,
+        widthAmountSlot,
+        widthRateSlot,
+        widthDepthSlot,
+        widthSpreadSlot,
+        widthWetSlot,
+        dimensionAmountSlot,
+        dimensionRateSlot,
+        dimensionDepthSlot,
+        dimensionSpreadSlot,
+        dimensionToneSlot,
+        dimensionWetSlot,
+        delayTimeSlot,
+        delayFeedbackSlot,
+        delayWetSlot,
+        reverbAmountSlot,
+        reverbSizeSlot,
+        reverbDampSlot,
+        reverbWetSlot,
+        glassAmountSlot,
+        glassColourSlot,
+        glassMotionSlot,
+        glassWetSlot,
+        glowAmountSlot,
+        glowWarmthSlot,
+        glowBloomSlot,
+        glowWetSlot
+    };
+
+    // Filter coefficient cache slots, slewed per sample towards per-block targets.
+    enum Coefficient : int
+    {
+        dimensionLowCut = 0,
+        dimensionTone,
+        delayLowCut,
+        delayHighCut,
+        glassColour,
+        glowWarmth,
+        reverbLowCut,
+        reverbHighCut,
+        reverbDamping
+    };
+
+    struct Switches
+    {
+        bool chorus = false;
+        bool width = false;
+        bool dimension = false;
+        bool delay = false;
+        bool atmosphere = false;
+        bool reverb = false;
+    };
+
+    struct BlockContext;
+
+    static Switches resolveSwitches(const PelliskFxParameters& parameters);
+
+    void setTargets(const PelliskFxParameters& parameters);
+    void initialiseSmoothers();
+    float nextSmoothed(int slot);
+    bool allWetLevelsSilent() const;
+    void computeCoefficientTargets(const PelliskFxParameters& parameters, const ReverbStyle& reverbStyle,
+                                   const DelayStyle& delayStyle);
+
+    void resetChorus();
+    void resetUpperWidth();
+    void resetDimension();
+    void resetDelay();
+    void resetReverb();
+    void resetAtmosphere();
+    void resetToneShaper();
+
+    void runChorus(float& left, float& right, float toneLeft, float toneRight, BlockContext& block);
+    void runUpperWidth(float& left, float& right, float toneLeft, float toneRight, BlockContext& block);
+    void runDimension(float& left, float& right, float toneLeft, float toneRight, BlockContext& block);
+    void runAtmosphere(float& left, float& right, float toneLeft, float toneRight, BlockContext& block);
+    void runDelay(float& left, float& right, BlockContext& block);
+    void runReverb(float& left, float& right, BlockContext& block);
+
     double sampleRate = 44100.0;
+    int32_t maxBlockSize = 0;
+    bool smoothersInitialised = false;
+    float smoothingCoefficient = 1.0f;
+    std::array<float, numControls> currentValues{};
+    std::array<float, numControls> targetValues{};
+
+    DelayBuffer chorusLeft, chorusRight;
+    DelayBuffer widthLeft, widthRight;
+    DelayBuffer dimensionLeft, dimensionRight;
+    DelayBuffer delayLeft, delayRight;
+    DelayBuffer glassLeft, glassRight;
+    DelayBuffer glowLeft, glowRight;
+    DelayBuffer preDelayLeft, preDelayRight;
+    std::array<DelayBuffer, numReverbLines> reverbLines;
+
+    std::vector<float> monoScratch;
+
+    TailState chorusTail, widthTail, dimensionTail, delayTail, reverbTail, glassTail, glowTail;
+
+    float chorusPhase = 0.0f;
+    float widthPhaseA = 0.0f;
+    float widthPhaseB = 0.37f;
+    float dimensionPhaseA = 0.19f;
+    float dimensionPhaseB = 0.63f;
+    float delayWowPhase = 0.0f;
+    float atmospherePhase = 0.31f;
+    float reverbModPhase = 0.0f;
+
+    std::array<float, 4> toneState{};              // low left, low right, mid left, mid right
+    std::array<float, 2> chorusFeedbackState{};    // fed into the left and the right line
+    std::array<float, 2> widthSmoothState{};       // left, right
+    std::array<float, 4> dimensionFilterState{};   // low A, low B, band A, band B
+    std::array<float, 4> delayFilterState{};       // low left, low right, band left, band right
+    std::array<float, 2> glassHighPassState{};     // left, right
+    std::array<float, 2> glowLowPassState{};       // left, right
+    std::array<float, 2> glowEchoState{};          // left, right
+    std::array<float, 4> reverbInputFilterState{}; // low left, low right, band left, band right
+    std::array<float, numReverbLines> reverbDampState{};
+
+    std::array<float, numCoefficients> coefficientCurrent{};
+    std::array<float, numCoefficients> coefficientTarget{};
+    bool coefficientsInitialised = false;
 };
