@@ -59,51 +59,6 @@ void PelliskFxEngine::DelayBuffer::reset()
     writeIndex = 0;
 }
 
-float PelliskFxEngine::DelayBuffer::read(float delaySamples) const
-{
-    const int n = size();
-    if (n <= 3)
-        return 0.0f;
-
-    const float length = static_cast<float>(n);
-    float delay = delaySamples;
-    if (!(delay <= length - 2.0f))
-        delay = length - 2.0f;
-    if (delay < 1.0f)
-        delay = 1.0f;
-
-    float position = static_cast<float>(writeIndex) - delay;
-    if (position < 0.0f)
-        position += length;
-    else if (position >= length)
-        position -= length;
-    // A position a hair below zero rounds to exactly `length` when wrapped (on a long line
-    // the float spacing there is far coarser than the hair), which would read past the end.
-    // It means the oldest slot's far edge, i.e. index 0.
-    if (position >= length)
-        position -= length;
-    if (std::isnan(position))
-        return buffer[0];
-
-    const int i = std::min(static_cast<int>(position), n - 1);
-    const int j = i + 1 == n ? 0 : i + 1;
-    const float fraction = std::clamp(position - static_cast<float>(i), 0.0f, 1.0f);
-    return buffer[static_cast<size_t>(i)] +
-           fraction * (buffer[static_cast<size_t>(j)] - buffer[static_cast<size_t>(i)]);
-}
-
-void PelliskFxEngine::DelayBuffer::push(float sample)
-{
-    const int n = size();
-    if (n == 0)
-        return;
-    if (writeIndex < 0 || writeIndex >= n)
-        writeIndex = 0;
-    buffer[static_cast<size_t>(writeIndex)] = std::isfinite(sample) ? sample : 0.0f;
-    if (++writeIndex >= n)
-        writeIndex = 0;
-}
-
 //==============================================================================
 void PelliskFxEngine::TailState::reset()
 {
@@ -192,44 +147,6 @@ PelliskFxEngine::ReverbStyle PelliskFxEngine::getReverbStyle(int type)
 float PelliskFxEngine::clamp01(float x)
 {
     return clampRange(x, 0.0f, 1.0f);
-}
-
-float PelliskFxEngine::fastSin(float phase)
-{
-    // Beyond 2^23 a float has no fractional part left; NaN is treated the same way.
-    const float f = std::fabs(phase) < 8388608.0f ? phase - std::floor(phase) : 0.0f;
-    const float a = 2.0f * f - 1.0f;
-    const float y = 4.0f * a * (1.0f - std::fabs(a));
-    return y + 0.225f * (y * std::fabs(y) - y);
-}
-
-float PelliskFxEngine::fastTanh(float x)
-{
-    // The rational curve reaches exactly 172/171 at |x| = 4, so the clamp is continuous.
-    constexpr float edge = 172.0f / 171.0f;
-    if (!(x < 4.0f))
-        return edge;
-    if (x <= -4.0f)
-        return -edge;
-    const float x2 = x * x;
-    return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
-}
-
-float PelliskFxEngine::softLimit(float x)
-{
-    if (!std::isfinite(x))
-        return 0.0f;
-    const float magnitude = std::fabs(x);
-    if (magnitude <= 0.98f)
-        return x;
-    const float limited = 0.98f + 0.22f * (1.0f - std::exp(-4.0f * (magnitude - 0.98f)));
-    return x < 0.0f ? -limited : limited;
-}
-
-float PelliskFxEngine::saturateFeedback(float x, float drive)
-{
-    const float d = drive > 1.0f ? drive : 1.0f;
-    return fastTanh(x * d) / d;
 }
 
 float PelliskFxEngine::onePoleCoefficient(float hz, float rate)
@@ -439,19 +356,6 @@ void PelliskFxEngine::initialiseSmoothers()
 {
     currentValues = targetValues;
     smoothersInitialised = true;
-}
-
-float PelliskFxEngine::nextSmoothed(int slot)
-{
-    if (slot < 0 || slot >= numControls)
-        return 0.0f;
-    const auto index = static_cast<size_t>(slot);
-    const float target = targetValues[index];
-    float value = currentValues[index] + (target - currentValues[index]) * smoothingCoefficient;
-    if (std::fabs(target - value) < 1e-7f)
-        value = target;
-    currentValues[index] = value;
-    return value;
 }
 
 bool PelliskFxEngine::allWetLevelsSilent() const
