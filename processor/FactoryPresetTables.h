@@ -12,8 +12,8 @@ constexpr int factoryBankCount = 8;
 
 // The bank names, in bank order; every factory preset's category is one of them.
 constexpr std::array<const char*, factoryBankCount> factoryBankNames{
-    "Soft Foundations", "Deep Lines",    "Sub Pressure",  "Dark Pulse",
-    "Growl Bass",       "Acid Bite",     "Cinematic Low", "Mystic Movement"};
+    "Soft Foundations", "Deep Lines", "Sub Pressure",  "Dark Pulse",
+    "Growl Bass",       "Acid Bite",  "Cinematic Low", "Mystic Movement"};
 
 // One full description of a factory preset, in macro terms.
 struct FactoryPresetSpec
@@ -89,8 +89,7 @@ struct CompactFactoryPresetSpec
 };
 
 extern const std::array<FactoryPresetSpec, factoryPresetSpecCount> factoryPresetSpecs;
-extern const std::array<CompactFactoryPresetSpec, compactFactoryPresetSpecCount>
-    compactFactoryPresetSpecs;
+extern const std::array<CompactFactoryPresetSpec, compactFactoryPresetSpecCount> compactFactoryPresetSpecs;
 
 // Output trim in dB for each position of the finished factory list.
 extern const std::array<float, factoryPresetCount> factoryOutputTrimDb;

@@ -82,6 +82,7 @@ TalvaneVeskAudioProcessor::TalvaneVeskAudioProcessor()
     , apvts(*this, nullptr, "TalvaneVeskParameters", createParameterLayout())
     , parameterValues(apvts)
 {
+    initialiseFactoryPresets();
 }
 
 const juce::String TalvaneVeskAudioProcessor::getName() const

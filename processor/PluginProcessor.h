@@ -80,6 +80,9 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // Builds the 240 factory presets from their descriptions (replacing any earlier build).
+    void initialiseFactoryPresets();
+
     // Parameter access by ID (message thread: IDs are looked up in the tree). Every read names the
     // fallback for an ID the tree does not have.
     float readParameter(juce::StringRef parameterID, float fallback) const;

@@ -7,9 +7,11 @@ of its name, gets a small deterministic variation of its own, and is then fitted
 fixed counts (filter models, slopes, second filter, LFO 1, space) and column ranges. The tool
 checks those counts on the built values before it writes anything.
 
-Trims: when tools/data/factory-loudness.csv exists (written by the talvane_factory_loudness
-tool, one measured loudness per preset), the trims level the measured loudness; otherwise they
-come from a rough loudness estimate of the description.
+Trims: when tools/data/factory-loudness.csv exists (written by talvane_factory_loudness, one
+measured loudness per preset with the trim it was rendered with), the trims level the measured
+loudness; otherwise they come from a rough loudness estimate of the description. The output
+stage saturates, so a trim does not move loudness by exactly its own size: measure, regenerate
+and measure again until the trims settle.
 
 Usage: python3 tools/factory_presets.py [--check]
   --check  build and verify, but write nothing
@@ -545,12 +547,14 @@ def estimated_loudness_db(p):
 
 
 def measured_loudness():
+    """Measured loudness of each preset without its trim: the measuring tool renders the presets
+    as built (trim included) and records the trim it rendered with."""
     if not os.path.exists(LOUDNESS_CSV):
         return None
     result = {}
     with open(LOUDNESS_CSV, newline="") as f:
         for row in csv.DictReader(f):
-            result[int(row["position"])] = float(row["loudnessDb"])
+            result[int(row["position"])] = float(row["loudnessDb"]) - float(row["trimDb"])
     return result if len(result) == 240 else None
 
 
