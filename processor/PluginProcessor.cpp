@@ -83,6 +83,8 @@ TalvaneVeskAudioProcessor::TalvaneVeskAudioProcessor()
     , parameterValues(apvts)
 {
     initialiseFactoryPresets();
+    if (!factoryPresets.isEmpty())
+        loadFactoryPreset(0);
 }
 
 const juce::String TalvaneVeskAudioProcessor::getName() const
@@ -215,8 +217,6 @@ int TalvaneVeskAudioProcessor::getCurrentProgram()
         return 0;
     return std::min(currentFactoryIndex, getNumPrograms() - 1);
 }
-
-void TalvaneVeskAudioProcessor::setCurrentProgram(int) {}
 
 const juce::String TalvaneVeskAudioProcessor::getProgramName(int index)
 {

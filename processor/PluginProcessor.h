@@ -83,6 +83,26 @@ public:
     // Builds the 240 factory presets from their descriptions (replacing any earlier build).
     void initialiseFactoryPresets();
 
+    // The preset library, on the message thread. A combined index counts the factory presets
+    // first, then the user presets cached since construction; favourite keys are "F:" or "U:"
+    // followed by the name.
+    int getBuiltInFactoryPresetCount() const;
+    PresetData getPresetData(int index) const;
+    void loadFactoryPreset(int index);
+    void resetToInitialSound();
+    int findFactoryPresetIndex(const juce::String& category, const juce::String& name) const;
+    juce::String getCurrentPresetName() const;
+    juce::String getCurrentPresetCategory() const;
+    bool isCurrentPresetFactory() const;
+    bool isCurrentPresetFavourite() const;
+    bool isPresetFavourite(const juce::String& name, bool isFactory) const;
+    bool toggleCurrentPresetFavourite();
+    juce::StringArray getFactoryCategories() const;
+    juce::StringArray getFactoryPresetNames(const juce::String& category) const;
+    bool loadUserPresetFromFile(const juce::File& file);
+    bool saveCurrentPresetToFile(const juce::File& file, const juce::String& name,
+                                 const juce::String& category);
+
     // Parameter access by ID (message thread: IDs are looked up in the tree). Every read names the
     // fallback for an ID the tree does not have.
     float readParameter(juce::StringRef parameterID, float fallback) const;
@@ -150,6 +170,9 @@ private:
     void addMatrixSlots(const TalvaneModulationFrame& frame) noexcept;
 
     friend struct TalvaneVeskProcessorTestAccess;
+
+    // Adds a user preset, or replaces the first one of the same name in place.
+    void cacheUserPreset(const PresetData& preset);
 
     // Resolved once from apvts: the audio thread's way to the parameter values.
     ParameterValueTable parameterValues;

@@ -59,7 +59,6 @@ TEST(HostParameters, HostSeesTheLayoutBesidesTheFrameworksOwn)
         EXPECT_EQ(parameter.getName(256), spec.name);
         EXPECT_TRUE(parameter.isAutomatable());
         EXPECT_NEAR(parameter.getDefaultValue(), expectedNormalisedDefault(spec), 1e-5);
-        EXPECT_NEAR(parameter.getValue(), parameter.getDefaultValue(), 1e-6) << "freshly created";
 
         if (spec.kind == ParameterKind::choice)
         {

@@ -362,3 +362,53 @@ TEST_F(FactoryPresets, TheHostProgramListNamesThem)
     EXPECT_EQ(processor->getProgramName(239), "Mystic Undertow");
     EXPECT_EQ(processor->getProgramName(240), "");
 }
+
+TEST_F(FactoryPresets, EveryBuiltRecordLiesWithinItsParameterRanges)
+{
+    // The file keys name the parameters, except where the effects block was renamed.
+    const std::map<juce::String, juce::String> renamed{{"chorusEnabled", "chorus"},
+                                                       {"upperWidthFxEnabled", "upperWidthFx"},
+                                                       {"dimensionEnabled", "dimension"},
+                                                       {"reverbEnabled", "reverb"},
+                                                       {"atmosphereEnabled", "sparkleGlowEnabled"},
+                                                       {"glassAmount", "sparkleAmount"},
+                                                       {"glassColor", "sparkleColor"},
+                                                       {"glassMotion", "sparkleMotion"},
+                                                       {"glassMix", "sparkleMix"}};
+    const juce::StringArray header{"formatVersion", "product",  "pluginVersion",
+                                   "name",          "category", "matrixTargetSchemaVersion"};
+
+    for (const auto& preset : list)
+    {
+        const auto tree = processor->presetToValueTree(preset);
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto key = tree.getPropertyName(i).toString();
+            if (header.contains(key))
+                continue;
+            const auto it = renamed.find(key);
+            const auto id = it != renamed.end() ? it->second : key;
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(processor->apvts.getParameter(id));
+            ASSERT_NE(parameter, nullptr) << id;
+            const auto& range = parameter->getNormalisableRange();
+            const auto value = static_cast<float>(tree.getProperty(key));
+            EXPECT_GE(value, range.start) << preset.name << " " << key;
+            EXPECT_LE(value, range.end) << preset.name << " " << key;
+        }
+    }
+}
+
+TEST(FactoryPresetStartUp, LandsOnVelvetRoot)
+{
+    TalvaneVeskAudioProcessor processor;
+    EXPECT_EQ(processor.getCurrentPresetName(), "Velvet Root");
+    EXPECT_EQ(processor.getCurrentPresetCategory(), "Soft Foundations");
+    EXPECT_TRUE(processor.isCurrentPresetFactory());
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_EQ(processor.getNumPrograms(), 240);
+    EXPECT_EQ(processor.getProgramName(239), "Mystic Undertow");
+    // The preset reached the parameters, not only the bookkeeping.
+    EXPECT_NEAR(processor.apvts.getRawParameterValue("filter1Cutoff")->load(), 1604.0f, 0.5f);
+    EXPECT_NEAR(processor.apvts.getRawParameterValue("output")->load(), 0.723f, 0.0006f);
+    EXPECT_EQ(processor.apvts.getRawParameterValue("lfo1Enabled")->load(), 0.0f);
+}

@@ -30,6 +30,7 @@ struct GestureLog : juce::AudioProcessorListener
 TEST(ParameterAccess, ReadsRawValuesOrTheFallback)
 {
     Processor processor;
+    TalvaneVeskProcessorTestAccess(processor).restoreLayoutDefaults();
     EXPECT_EQ(processor.readParameter("filter1Cutoff", -1.0f), 10000.0f);
     EXPECT_EQ(processor.readParameter("mainVeskCore", -1.0f), 3.0f);
     EXPECT_EQ(processor.readParameter("softClipEnabled", -1.0f), 1.0f);
@@ -77,6 +78,7 @@ TEST(ParameterAccess, ModulatedReadsMoveInNormalisedSpace)
 {
     Processor processor;
     TalvaneVeskProcessorTestAccess access(processor);
+    access.restoreLayoutDefaults();
     auto& cutoff = *processor.apvts.getParameter("filter1Cutoff");
 
     // No offset: the raw value, for targets and other parameters alike.

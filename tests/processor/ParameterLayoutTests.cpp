@@ -1,14 +1,18 @@
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 #include <set>
 
 namespace
 {
-// One processor for the read-only checks: building 357 parameters per test adds nothing.
+// One processor for the read-only checks: building 357 parameters per test adds nothing. Its
+// parameters start from the layout defaults, not from the preset that construction loads.
 TalvaneVeskAudioProcessor& sharedProcessor()
 {
     static TalvaneVeskAudioProcessor processor;
+    static const bool atDefaults = (TalvaneVeskProcessorTestAccess(processor).restoreLayoutDefaults(), true);
+    (void)atDefaults;
     return processor;
 }
 
@@ -280,6 +284,7 @@ TEST(ParameterLayout, ChoicesCarryTheirTextsAndDefaults)
 TEST(ParameterLayout, RawValuesAreAvailableWithoutLookupByHostIndex)
 {
     TalvaneVeskAudioProcessor processor;
+    TalvaneVeskProcessorTestAccess(processor).restoreLayoutDefaults();
     ParameterValueTable table(processor.apvts);
     constexpr auto cutoff = findParameterIndex("filter1Cutoff");
     static_assert(cutoff >= 0);

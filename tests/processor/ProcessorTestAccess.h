@@ -35,6 +35,14 @@ struct TalvaneVeskProcessorTestAccess
     }
     bool resetRequested() const { return processor.resetRequested.load(); }
 
+    // Construction loads the first factory preset; this puts every parameter back to its
+    // layout default for checks that start from the layout.
+    void restoreLayoutDefaults()
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost(parameter->getDefaultValue());
+    }
+
     int& heldNoteCount(int note) { return processor.heldNoteCounts[static_cast<std::size_t>(note)]; }
     float& polyPressure(int note) { return processor.polyPressure[static_cast<std::size_t>(note)]; }
     int& totalHeldNotes() { return processor.totalHeldNotes; }
