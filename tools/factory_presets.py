@@ -555,7 +555,12 @@ def measured_loudness():
     with open(LOUDNESS_CSV, newline="") as f:
         for row in csv.DictReader(f):
             result[int(row["position"])] = float(row["loudnessDb"]) - float(row["trimDb"])
-    return result if len(result) == 240 else None
+    if len(result) != 240:
+        return None
+    silent = [i for i, v in result.items() if v < -90.0]
+    if silent:
+        sys.exit(f"measured loudness: presets {silent[:5]}... are silent; nothing to level")
+    return result
 
 
 def choose_trims(presets):
