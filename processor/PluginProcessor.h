@@ -121,6 +121,11 @@ public:
     static juce::String getMatrixTargetParameterID(int index);
     int findMatrixTargetIndex(juce::StringRef parameterID) const;
 
+    // Inspire and Evolve: a new sound as a record, with a fresh random seed on every call. Neither
+    // changes the processor; the caller applies the result with applyPresetData.
+    PresetData createRandomTalvanePreset() const;
+    PresetData evolveCurrentTalvanePreset() const;
+
     // Telemetry for the editor's timers; never blocks the audio thread.
     EnvelopeTelemetrySnapshot getEnvelopeTelemetrySnapshot() const;
     LfoPhaseSnapshot getLfoPhaseSnapshot() const;
