@@ -19,6 +19,17 @@ namespace generators = talvanePresetGenerators;
 
 constexpr int seedCount = 1000;
 
+// Seeds for the seeded runs. juce::Random's first draws hardly differ between neighbouring seeds
+// (seeds 1 to 4000 pick only three of the eight archetypes), so the seeds come from a generator.
+std::vector<juce::int64> testSeeds(int count)
+{
+    juce::Random source(0x7a1ea5e);
+    std::vector<juce::int64> seeds(static_cast<std::size_t>(count));
+    for (auto& seed : seeds)
+        seed = source.nextInt64();
+    return seeds;
+}
+
 // ---- Reaching the record's fields by their keys ------------------------------------------------
 
 template <typename Visit> void forEachScalarField(Visit&& visit)
@@ -79,7 +90,8 @@ PresetData randomInRangeRecord(juce::Random& random)
         [&](const PresetScalarField& field)
         {
             const auto& parameter = *findParameterSpec(field.parameterID);
-            setValue(preset, field, parameter.minimum + random.nextFloat() * (parameter.maximum - parameter.minimum));
+            setValue(preset, field,
+                     parameter.minimum + random.nextFloat() * (parameter.maximum - parameter.minimum));
         });
     for (std::size_t slot = 0; slot < PresetData::numMatrixSlots; ++slot)
     {
@@ -100,7 +112,8 @@ std::optional<std::string> firstFieldOutOfRange(const PresetData& preset)
         {
             const auto& parameter = *findParameterSpec(field.parameterID);
             const auto value = valueOf(preset, field);
-            if (!offender && !(std::isfinite(value) && value >= parameter.minimum && value <= parameter.maximum))
+            if (!offender &&
+                !(std::isfinite(value) && value >= parameter.minimum && value <= parameter.maximum))
                 offender = std::string(field.key) + " = " + std::to_string(value);
         });
     for (std::size_t slot = 0; slot < PresetData::numMatrixSlots && !offender; ++slot)
@@ -468,7 +481,7 @@ InspireExpectation replayInspire(juce::int64 seed)
 
 TEST(PresetGenerators, InspireRecordsLieWithinEveryParameterRange)
 {
-    for (int seed = 1; seed <= seedCount; ++seed)
+    for (const auto seed : testSeeds(seedCount))
     {
         juce::Random random(seed);
         const auto offender = firstFieldOutOfRange(generators::createRandomPreset(random));
@@ -478,7 +491,7 @@ TEST(PresetGenerators, InspireRecordsLieWithinEveryParameterRange)
 
 TEST(PresetGenerators, InspireDrawsEveryValueInItsPlace)
 {
-    for (int seed = 1; seed <= seedCount; ++seed)
+    for (const auto seed : testSeeds(seedCount))
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         juce::Random random(seed);
@@ -518,7 +531,7 @@ TEST(PresetGenerators, InspireArchetypesStayWithinCentreAndSpread)
     };
     std::map<std::string, std::map<std::string, Extremes>> seen; // archetype -> key -> extremes
 
-    for (int seed = 1; seed <= 4 * seedCount; ++seed)
+    for (const auto seed : testSeeds(4 * seedCount))
     {
         juce::Random random(seed);
         const auto preset = generators::createRandomPreset(random);
@@ -555,7 +568,7 @@ TEST(PresetGenerators, InspireArchetypesStayWithinCentreAndSpread)
 
 TEST(PresetGenerators, InspireSetsTheArchetypeTraitsAndAStillDrySound)
 {
-    for (int seed = 1; seed <= seedCount; ++seed)
+    for (const auto seed : testSeeds(seedCount))
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         juce::Random random(seed);
@@ -737,7 +750,9 @@ void expectEvolvedFrom(const PresetData& start, const PresetData& evolved, juce:
         {
             const std::string key = field.key;
             if (drawn.count(key) == 0 && evolveFixedKeys.count(key) == 0 && clearedKeys.count(key) == 0)
+            {
                 EXPECT_EQ(valueOf(evolved, field), valueOf(start, field)) << key << " is kept";
+            }
         });
 }
 } // namespace
@@ -745,7 +760,7 @@ void expectEvolvedFrom(const PresetData& start, const PresetData& evolved, juce:
 TEST(PresetGenerators, EvolveMovesOnlyItsFieldsByItsDraws)
 {
     juce::Random startSource(2024);
-    for (int seed = 1; seed <= seedCount; ++seed)
+    for (const auto seed : testSeeds(seedCount))
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const auto start = randomInRangeRecord(startSource);
@@ -766,7 +781,7 @@ TEST(PresetGenerators, EvolveStaysCloseToTheCurrentSound)
     const std::array<float, 5> ratios{std::pow(2.0f, -2.0f / 12.0f), std::pow(2.0f, -1.0f / 12.0f), 1.0f,
                                       std::pow(2.0f, 1.0f / 12.0f), std::pow(2.0f, 2.0f / 12.0f)};
     juce::Random startSource(77);
-    for (int seed = 1; seed <= seedCount; ++seed)
+    for (const auto seed : testSeeds(seedCount))
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const auto start = randomInRangeRecord(startSource);
@@ -846,7 +861,7 @@ TEST(PresetGenerators, EvolveLimitsTheFieldsItOwns)
         PresetData start;
         setValue(start, fieldFor(testCase.key), testCase.current);
         float lowest = INFINITY, highest = -INFINITY;
-        for (int seed = 1; seed <= 200; ++seed)
+        for (const auto seed : testSeeds(200))
         {
             juce::Random random(seed);
             const float value = valueOf(generators::evolvePreset(start, random), testCase.key);
@@ -867,7 +882,7 @@ TEST(PresetGenerators, EvolveMovesTheCoreOnlyToANeighbourAndOnlySometimes)
         std::set<int> reached;
         int changed = 0;
         constexpr int evolutions = 3000;
-        for (int seed = 1; seed <= evolutions; ++seed)
+        for (const auto seed : testSeeds(evolutions))
         {
             juce::Random random(seed);
             const int evolved = generators::evolvePreset(start, random).mainVeskCore;
@@ -930,6 +945,20 @@ TEST(PresetGenerators, ProcessorGeneratorsReturnRecordsAndChangeNothing)
         EXPECT_FALSE(firstFieldOutOfRange(*result).has_value());
     }
     EXPECT_NE(evolved.mainDensity, evolvedAgain.mainDensity);
+}
+
+TEST(PresetGenerators, InspireFromTheProcessorReachesEveryArchetype)
+{
+    // The plug-in seeds each call itself; calls in quick succession must still spread over all eight.
+    TalvaneVeskAudioProcessor processor;
+    std::map<juce::String, int> counts;
+    constexpr int calls = 800;
+    for (int call = 0; call < calls; ++call)
+        ++counts[processor.createRandomTalvanePreset().name];
+
+    ASSERT_EQ(counts.size(), archetypes.size());
+    for (const auto& [name, count] : counts)
+        EXPECT_GT(count, calls / 16) << name;
 }
 
 TEST(PresetGenerators, EvolvingAnyCapturedSoundStaysInRange)
