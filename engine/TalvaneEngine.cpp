@@ -117,7 +117,7 @@ TalvaneEngine::SoftClipper TalvaneEngine::SoftClipper::make(float drive) noexcep
 {
     SoftClipper clipper;
     clipper.gain = drive > 0.0f ? 1.0f + 8.0f * drive : 1.0f;
-    clipper.tanhGain = std::tanh(clipper.gain);
+    clipper.tanhGain = tanhFloat(clipper.gain);
     return clipper;
 }
 
@@ -125,7 +125,7 @@ float TalvaneEngine::SoftClipper::operator()(float x) const noexcept
 {
     if (tanhGain <= 0.000001f)
         return x;
-    return std::tanh(gain * x) / tanhGain;
+    return tanhFloat(gain * x) / tanhGain;
 }
 
 float TalvaneEngine::softClip(float x, float drive) noexcept

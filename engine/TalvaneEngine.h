@@ -428,11 +428,16 @@ public:
             float keyMultiplier = 1.0f;
             float harmonicMultiplier = 1.0f;
 
+            // This sample's cutoff before the stereo offset and the model's factor.
+            float sampleCutoff = 1000.0f;
+
             // The last coefficients per side: a steady cutoff costs no tan per sample.
             std::array<float, sideCount> lastCutoff{};
             std::array<Svf::Coefficients, sideCount> lastCoefficients{};
         };
 
+        float centreCutoff(Section& section, const FilterSampleInputs& in) noexcept;
+        const Svf::Coefficients& coefficientsFor(Section& section, Side side, float cutoff) noexcept;
         float processStage(float x, Section& section, Side side, const FilterSampleInputs& in, Svf& stageA,
                            Svf& stageB) noexcept;
 
@@ -478,6 +483,13 @@ public:
     static float midiNoteToHz(int note) noexcept;
     static int quantiseSevenPosition(float x) noexcept;
     static float softClip(float x, float drive) noexcept;
+    static float phaseToSine(float phase) noexcept;
+    static float phaseToTriangle(float phase) noexcept;
+    static float phaseToSaw(float phase) noexcept;
+    static float pulseWave(float phase, float width) noexcept;
+    static float fold(float x, float amount) noexcept;
+    static float makeSubWave(float phase, int type, float shape, float drive) noexcept;
+    static float makeBassWave(float phase, int type, float shape, float bright, float grit) noexcept;
     static SectionValues computeSectionValues(const TalvaneEngineParameters& p) noexcept;
 
 private:
@@ -516,10 +528,92 @@ private:
         float glideSmoothing = 0.0f;
         float fadeGainSmoothing = 0.0f;
         float fadeOutputSmoothing = 0.0f;
+
+        // Envelope outputs
+        float ampCurveExponent = 1.0f;
+        float punchAmount = 0.0f;
+        float punchVelocity = 0.0f;
+        float bodyDepth = 0.0f;
+        float bodyVelocity = 0.0f;
+        float growlAmount = 0.0f;
+        float growlVelocity = 0.0f;
+        float filterEnvVelocity = 0.0f;
+
+        // Motion oscillator and tremolo
+        float motionIncrement = 0.0f;
+        float tremoloAFactor = 0.0f;
+        float tremoloBFactor = 0.0f;
+
+        // Oscillators
+        float maxOscillatorHz = 0.0f;
+        bool subOctaveDown = false;
+        float detuneOffsetHz = 0.0f;
+        float phaseShift = 0.0f;
+        float pulseWidth = 0.0f;
+        float thirdPhaseOffset = 0.0f;
+        int mainWaveform = 0;
+        int thirdWaveform = 0;
+
+        // Partials, folding and mix
+        float harm3 = 0.0f;
+        float harm2 = 0.0f;
+        float harm5 = 0.0f;
+        float foldGain = 1.0f;
+        float upperMultiplier = 6.0f;
+        float upperMotionMultiplier = 0.0f;
+        float mixUpper = 0.0f;
+        float mixFolded = 0.0f;
+        float mixHarm = 0.0f;
+        float mixMain = 0.0f;
+        float toneDamping = 1.0f;
+
+        // Noise
+        float noiseAmount = 0.0f;
+        float noiseOutGain = 0.0f;
+
+        // Levels
+        float bodyGainFactor = 0.0f;
+        float growlGainFactor = 0.0f;
+        float dark = 1.0f;
+        float subLevelBase = 0.0f;
+        float mainLevelBase = 0.0f;
+        float thirdLevelBase = 0.0f;
+        float transientFactor = 0.0f;
+        float decayARate = 0.0f;
+        float decayBRate = 0.0f;
+        float growlMixFactor = 0.0f;
+        bool growlExtras = false; // core 4
+        float extraPulseWidth = 0.0f;
+        float coreGain = 1.0f;
+
+        // Upper signal, sum, drive and image
+        float upperNoiseGain = 0.0f;
+        float upperDamping = 1.0f;
+        float sumBodyFactor = 0.0f;
+        float sumUpperA = 0.0f;
+        float sumUpperBBase = 0.0f;
+        float transientWeight = 0.0f;
+        float retriggerWeight = 0.0f;
+        float driveBase = 0.0f;
+        float velocityGainDepth = 0.0f;
+        float ampVelocity = 0.0f;
+        float monoDamping = 1.0f;
+        float monoSubFactor = 0.0f;
+        float spread = 0.0f;
+
+        // Output stage
+        float dcCoefficient = 0.0f;
+        float gainRise = 0.0f;
+        float gainFall = 0.0f;
+        float outputScale = 1.0f;
+        float outputSmoothing = 0.0f;
     };
 
     void prepareBlock(const TalvaneEngineParameters& p) noexcept;
     StereoSample fadeOutSample() noexcept;
+    StereoSample outputStage(StereoSample x) noexcept;
+    // makeBassWave with sin(2 pi phase) already at hand.
+    static float bassWave(float phase, int type, float shape, float bright, float grit, float sine) noexcept;
     void handleMidiEvent(const juce::MidiMessageMetadata& event, const TalvaneEngineParameters& p) noexcept;
     void handleMidiMessage(const juce::MidiMessage& message, const TalvaneEngineParameters& p) noexcept;
     void noteOn(int note, float noteVelocity, const TalvaneEngineParameters& p) noexcept;
@@ -538,4 +632,7 @@ private:
     PublishedVoice telemetry;
     BlockValues block;
     FilterSection filterSection;
+    // The saturation of the drive stage, kept while its drive does not change.
+    float lastDrive = -1.0f;
+    SoftClipper driveClipper;
 };

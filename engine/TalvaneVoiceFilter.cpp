@@ -109,8 +109,7 @@ void TalvaneEngine::FilterSection::set(const TalvaneEngineParameters& p, float d
     }
 }
 
-float TalvaneEngine::FilterSection::processStage(float x, Section& s, Side side, const FilterSampleInputs& in,
-                                                 Svf& stageA, Svf& stageB) noexcept
+float TalvaneEngine::FilterSection::centreCutoff(Section& s, const FilterSampleInputs& in) noexcept
 {
     if (s.cachedNote != in.note)
     {
@@ -128,21 +127,33 @@ float TalvaneEngine::FilterSection::processStage(float x, Section& s, Side side,
                                  : std::exp2(6.2f * velocityMultiplier * s.envelopeAmount * in.filterEnvOut);
     const float motionMultiplier = 1.0f + in.motionSine * motionDepth * motionQ;
 
-    float cutoff = s.cutoff * s.keyMultiplier * envelopeMultiplier * lowFocusMultiplier * motionMultiplier *
-                   formantMultiplier * s.harmonicMultiplier * airDampingMultiplier * darknessMultiplier *
-                   stereoMultiplier[side];
+    return s.cutoff * s.keyMultiplier * envelopeMultiplier * lowFocusMultiplier * motionMultiplier *
+           formantMultiplier * s.harmonicMultiplier * airDampingMultiplier * darknessMultiplier;
+}
+
+const TalvaneEngine::Svf::Coefficients& TalvaneEngine::FilterSection::coefficientsFor(Section& s, Side side,
+                                                                                      float cutoff) noexcept
+{
+    // Both channels often share one cutoff, and a steady cutoff repeats from sample to
+    // sample: either way the last coefficients serve again.
+    for (size_t i = 0; i < s.lastCutoff.size(); ++i)
+        if (s.lastCutoff[i] == cutoff)
+            return s.lastCoefficients[i];
+    s.lastCoefficients[side] = Svf::Coefficients::make(cutoff, s.resonance, sampleRate);
+    s.lastCutoff[side] = cutoff;
+    return s.lastCoefficients[side];
+}
+
+float TalvaneEngine::FilterSection::processStage(float x, Section& s, Side side, const FilterSampleInputs& in,
+                                                 Svf& stageA, Svf& stageB) noexcept
+{
+    float cutoff = s.sampleCutoff * stereoMultiplier[side];
     cutoff *= s.cutoffFactor;
     if (cutoff < 22.0f)
         cutoff = 22.0f;
     else if (cutoff > maxCutoff)
         cutoff = maxCutoff; // a NaN passes on; the Svf gives it its own fallback
-
-    if (!(cutoff == s.lastCutoff[side]))
-    {
-        s.lastCoefficients[side] = Svf::Coefficients::make(cutoff, s.resonance, sampleRate);
-        s.lastCutoff[side] = cutoff;
-    }
-    const auto& coefficients = s.lastCoefficients[side];
+    const auto& coefficients = coefficientsFor(s, side, cutoff);
 
     float y = stageA.process(s.preDrive(x), coefficients, s.mode);
     if (s.model == static_cast<int>(FilterModel::ripple))
@@ -165,6 +176,10 @@ TalvaneEngine::StereoSample TalvaneEngine::FilterSection::process(StereoSample i
     auto& filter1 = sections[0];
     auto& filter2 = sections[1];
     const bool both = filter1.enabled && filter2.enabled;
+    // The cutoff up to the stereo offset is the same for every channel of a section.
+    for (auto& section : sections)
+        if (section.enabled)
+            section.sampleCutoff = centreCutoff(section, in);
 
     if (both && routing == static_cast<int>(FilterRouting::parallel))
     {

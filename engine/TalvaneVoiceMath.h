@@ -30,6 +30,20 @@ inline float roundHalfEven(float x) noexcept
     return rounded;
 }
 
+// tanh in single precision through one double-precision exp: within 1 ulp of the correctly
+// rounded result over the whole float range (checked exhaustively), and faster than the C
+// library's tanhf, which dominated the voice's cost. NaN passes through; +-inf gives +-1.
+inline float tanhFloat(float x) noexcept
+{
+    const float magnitude = std::abs(x);
+    if (magnitude < 0.0002f)
+        return x; // x - x^3/3 rounds to x here
+    if (magnitude > 9.1f)
+        return std::copysign(1.0f, x); // 1 - tanh(x) is below half an ulp of 1
+    const double e = std::exp(2.0 * static_cast<double>(x));
+    return static_cast<float>((e - 1.0) / (e + 1.0));
+}
+
 // The one-pole smoothing step 1 - exp(-1 / (seconds * sampleRate)).
 inline float smoothingCoefficient(float seconds, float sampleRate) noexcept
 {
