@@ -518,7 +518,8 @@ TEST(VoiceFilterSection, AnyRecordAndInputKeepsTheOutputFiniteAndBounded)
     {
         TalvaneEngineParameters p;
         p.filter1Enabled = uniform(0, 1) < 0.7f;
-        p.filter2Enabled = !p.filter1Enabled || uniform(0, 1) < 0.7f; // with neither, the input passes unchanged
+        p.filter2Enabled =
+            !p.filter1Enabled || uniform(0, 1) < 0.7f; // with neither, the input passes unchanged
         p.filterRouting = static_cast<int>(uniform(-1.0f, 4.0f));
         for (int* choice : {&p.filter1Model, &p.filter1Mode, &p.filter1Slope, &p.filter2Model, &p.filter2Mode,
                             &p.filter2Slope})
