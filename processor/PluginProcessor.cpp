@@ -275,6 +275,11 @@ float TalvaneVeskAudioProcessor::readModulatedParameter(int parameterIndex) cons
 
 void TalvaneVeskAudioProcessor::writeParameter(juce::StringRef parameterID, float value)
 {
+    // The range's clamping lets a NaN through, and a NaN parameter would reach the engines and the
+    // host; such a value (from a damaged preset file, say) leaves the parameter as it is.
+    if (!std::isfinite(value))
+        return;
+
     if (auto* parameter = apvts.getParameter(parameterID))
     {
         parameter->beginChangeGesture();

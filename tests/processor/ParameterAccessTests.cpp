@@ -2,6 +2,7 @@
 #include "processor/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -71,6 +72,19 @@ TEST(ParameterAccess, WritesInOneGestureAndTellsTheHost)
         processor.writeParameter(write[0].first, write[0].second);
         EXPECT_NEAR(processor.readParameter(write[0].first, -1.0f), write[1].second, 1e-6f) << write[0].first;
     }
+
+    // Values that are not numbers leave the parameter alone and tell the host nothing.
+    processor.writeParameter("mainVeskCore", 2.0f);
+    log.events.clear();
+    for (const auto bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()})
+    {
+        processor.writeParameter("mainVeskCore", bad);
+        processor.writeParameter("lfo1Rate", bad);
+    }
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(processor.readParameter("mainVeskCore", -1.0f), 2.0f);
+    EXPECT_NEAR(processor.readParameter("lfo1Rate", -1.0f), 1.2346f, 1e-6f);
     processor.removeListener(&log);
 }
 
