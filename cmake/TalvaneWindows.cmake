@@ -1,0 +1,64 @@
+# The Windows x64 module, cross-built with mingw-w64 (see MingwW64Toolchain.cmake).
+
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "The Windows module is built with mingw-w64 (cmake/MingwW64Toolchain.cmake)")
+endif()
+
+# Static libpng and libjpeg for JUCE's image loaders, built once per build folder.
+set(talvaneImageLibsPrefix "${CMAKE_BINARY_DIR}/mingw-image-libs")
+set(talvaneImageLibs "${talvaneImageLibsPrefix}/lib/libpng16.a" "${talvaneImageLibsPrefix}/lib/libjpeg.a")
+set(talvaneImageLibsReady TRUE)
+foreach(lib IN LISTS talvaneImageLibs)
+    if(NOT EXISTS "${lib}")
+        set(talvaneImageLibsReady FALSE)
+    endif()
+endforeach()
+if(NOT talvaneImageLibsReady)
+    message(STATUS "Building static libpng and libjpeg for mingw-w64 from Debian's sources")
+    if(DEFINED ENV{TALVANE_JOBS})
+        set(talvaneHostCores $ENV{TALVANE_JOBS})
+    else()
+        cmake_host_system_information(RESULT talvaneHostCores QUERY NUMBER_OF_LOGICAL_CORES)
+    endif()
+    execute_process(
+        COMMAND bash "${CMAKE_SOURCE_DIR}/cmake/build-mingw-image-libs.sh"
+            "${CMAKE_BINARY_DIR}/mingw-image-libs-work" "${talvaneImageLibsPrefix}"
+            "${CMAKE_TOOLCHAIN_FILE}" "${talvaneHostCores}"
+        RESULT_VARIABLE talvaneImageLibsResult)
+    if(NOT talvaneImageLibsResult EQUAL 0)
+        message(FATAL_ERROR "Could not build libpng and libjpeg for mingw-w64")
+    endif()
+endif()
+
+add_library(talvane_windows_system_libs INTERFACE)
+target_include_directories(talvane_windows_system_libs SYSTEM INTERFACE "${talvaneImageLibsPrefix}/include")
+# zlib comes from Debian's mingw package; -static takes its archive, not the DLL.
+target_link_libraries(talvane_windows_system_libs INTERFACE ${talvaneImageLibs} z)
+# No MinGW runtime DLL beside the module: a Windows machine has only its own system DLLs.
+target_link_options(talvane_windows_system_libs INTERFACE -static)
+
+# Every target that compiles JUCE's modules for Windows.
+function(talvane_windows_juce_target target)
+    target_link_libraries(${target} PRIVATE talvane_windows_system_libs)
+endfunction()
+
+talvane_windows_juce_target(TalvaneVesk)
+target_link_options(TalvaneVesk_VST3 PRIVATE -static)
+
+# The version resource Windows shows in the module's properties. JUCE 7.0.5 gives one to
+# apps only, so the plug-in's identity from juce_add_plugin is written out here.
+get_target_property(talvaneRcCompany TalvaneVesk JUCE_COMPANY_NAME)
+get_target_property(talvaneRcProduct TalvaneVesk JUCE_PRODUCT_NAME)
+get_target_property(talvaneRcVersion TalvaneVesk JUCE_VERSION)
+string(REGEX MATCHALL "[0-9]+" talvaneRcVersionParts "${talvaneRcVersion}")
+list(APPEND talvaneRcVersionParts 0 0 0)
+list(SUBLIST talvaneRcVersionParts 0 4 talvaneRcVersionParts)
+list(JOIN talvaneRcVersionParts "," talvaneRcVersionCommas)
+configure_file(cmake/TalvaneVersion.rc.in "${CMAKE_BINARY_DIR}/TalvaneVersion.rc" @ONLY)
+target_sources(TalvaneVesk_VST3 PRIVATE "${CMAKE_BINARY_DIR}/TalvaneVersion.rc")
+
+# The module file inside the bundle, as a Windows path under wine (whose Z: drive is the
+# Linux root). JUCE's Windows host is given the module itself, not the bundle folder.
+set(TALVANE_WINDOWS_MODULE
+    "Z:${CMAKE_BINARY_DIR}/TalvaneVesk_artefacts/${CMAKE_BUILD_TYPE}/VST3/Talvane Vesk.vst3/Contents/x86_64-win/Talvane Vesk.vst3")
+string(REPLACE "/" "\\\\" TALVANE_WINDOWS_MODULE "${TALVANE_WINDOWS_MODULE}")
