@@ -57,8 +57,6 @@ list(JOIN talvaneRcVersionParts "," talvaneRcVersionCommas)
 configure_file(cmake/TalvaneVersion.rc.in "${CMAKE_BINARY_DIR}/TalvaneVersion.rc" @ONLY)
 target_sources(TalvaneVesk_VST3 PRIVATE "${CMAKE_BINARY_DIR}/TalvaneVersion.rc")
 
-# The module file inside the bundle, as a Windows path under wine (whose Z: drive is the
-# Linux root). JUCE's Windows host is given the module itself, not the bundle folder.
-set(TALVANE_WINDOWS_MODULE
-    "Z:${CMAKE_BINARY_DIR}/TalvaneVesk_artefacts/${CMAKE_BUILD_TYPE}/VST3/Talvane Vesk.vst3/Contents/x86_64-win/Talvane Vesk.vst3")
-string(REPLACE "/" "\\\\" TALVANE_WINDOWS_MODULE "${TALVANE_WINDOWS_MODULE}")
+# The bundle folder as a Windows path under wine, whose Z: drive is the Linux root.
+set(TALVANE_WINDOWS_BUNDLE "Z:${CMAKE_BINARY_DIR}/TalvaneVesk_artefacts/${CMAKE_BUILD_TYPE}/VST3/Talvane Vesk.vst3")
+string(REPLACE "/" "\\\\" TALVANE_WINDOWS_BUNDLE "${TALVANE_WINDOWS_BUNDLE}")

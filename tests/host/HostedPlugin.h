@@ -12,10 +12,27 @@ inline juce::String bundlePath()
     return TALVANE_VST3_BUNDLE;
 }
 
+// The module binary inside the bundle, as its platform names it.
+inline juce::File moduleFile()
+{
+    const auto contents = juce::File(bundlePath()).getChildFile("Contents");
+#if JUCE_WINDOWS
+    return contents.getChildFile("x86_64-win").getChildFile("Talvane Vesk.vst3");
+#else
+    return contents.getChildFile("x86_64-linux").getChildFile("Talvane Vesk.so");
+#endif
+}
+
 inline std::unique_ptr<juce::PluginDescription> describe(juce::VST3PluginFormat& format)
 {
+    // JUCE's Linux host opens the bundle; its Windows host wants the module file itself.
+#if JUCE_WINDOWS
+    const auto pluginPath = moduleFile().getFullPathName();
+#else
+    const auto pluginPath = bundlePath();
+#endif
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, bundlePath());
+    format.findAllTypesForFile(found, pluginPath);
     if (found.isEmpty())
         return {};
     return std::make_unique<juce::PluginDescription>(*found.getFirst());

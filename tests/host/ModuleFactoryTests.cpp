@@ -28,23 +28,13 @@ bool sameID(const TUID a, const TUID b)
     return std::memcmp(a, b, sizeof(TUID)) == 0;
 }
 
-juce::File moduleBinary()
-{
-    const auto contents = juce::File(hosted::bundlePath()).getChildFile("Contents");
-#if JUCE_WINDOWS
-    return contents.getChildFile("x86_64-win").getChildFile("Talvane Vesk.vst3");
-#else
-    return contents.getChildFile("x86_64-linux").getChildFile("Talvane Vesk.so");
-#endif
-}
-
 // Opens the module with its platform's entry call, and closes it again with the exit call.
 class LoadedModule
 {
 public:
     LoadedModule()
     {
-        if (!library.open(moduleBinary().getFullPathName()))
+        if (!library.open(hosted::moduleFile().getFullPathName()))
             return;
 #if JUCE_WINDOWS
         using Entry = bool (*)();
@@ -103,7 +93,7 @@ template <typename Interface> struct Released
 TEST(ModuleFactory, DescribesVendorAndBothClassesOfTheInstrument)
 {
     LoadedModule module;
-    ASSERT_TRUE(module.isEntered()) << moduleBinary().getFullPathName();
+    ASSERT_TRUE(module.isEntered()) << hosted::moduleFile().getFullPathName();
     Released<IPluginFactory> factory{module.factory()};
     ASSERT_NE(factory.pointer, nullptr);
 

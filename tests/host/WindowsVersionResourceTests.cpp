@@ -16,7 +16,7 @@ class ModuleVersionResource : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto path = hosted::bundlePath();
+        const auto path = hosted::moduleFile().getFullPathName();
         DWORD ignored = 0;
         const auto size = GetFileVersionInfoSizeW(path.toWideCharPointer(), &ignored);
         ASSERT_GT(size, 0u) << "no version resource in " << path;
