@@ -21,6 +21,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # JUCE's CMake package is Debian's native one (its juceaide runs on the build machine), so
 # packages are looked for outside the target root too.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-if(NOT DEFINED JUCE_DIR AND EXISTS /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5)
-    set(JUCE_DIR /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 CACHE PATH "Debian's JUCE CMake package")
+# Debian keeps it under the build machine's multiarch folder, which a search for the target
+# does not look in.
+if(NOT DEFINED JUCE_DIR)
+    file(GLOB talvaneDebianJuceDirs LIST_DIRECTORIES true /usr/lib/*-linux-gnu/cmake/JUCE-*)
+    if(talvaneDebianJuceDirs)
+        list(GET talvaneDebianJuceDirs 0 talvaneDebianJuceDir)
+        set(JUCE_DIR "${talvaneDebianJuceDir}" CACHE PATH "Debian's JUCE CMake package")
+    endif()
 endif()

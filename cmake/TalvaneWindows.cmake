@@ -4,42 +4,43 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     message(FATAL_ERROR "The Windows module is built with mingw-w64 (cmake/MingwW64Toolchain.cmake)")
 endif()
 
-# Static libpng and libjpeg for JUCE's image loaders, built once per build folder.
+# Static libpng and libjpeg for JUCE's image loaders, built once per build folder (again
+# when the script that builds them changes).
+set(talvaneImageLibsScript "${CMAKE_SOURCE_DIR}/cmake/build-mingw-image-libs.sh")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${talvaneImageLibsScript}")
+file(MD5 "${talvaneImageLibsScript}" talvaneImageLibsScriptHash)
 set(talvaneImageLibsPrefix "${CMAKE_BINARY_DIR}/mingw-image-libs")
+set(talvaneImageLibsStamp "${talvaneImageLibsPrefix}/built-by-${talvaneImageLibsScriptHash}")
 set(talvaneImageLibs "${talvaneImageLibsPrefix}/lib/libpng16.a" "${talvaneImageLibsPrefix}/lib/libjpeg.a")
-set(talvaneImageLibsReady TRUE)
-foreach(lib IN LISTS talvaneImageLibs)
-    if(NOT EXISTS "${lib}")
-        set(talvaneImageLibsReady FALSE)
-    endif()
-endforeach()
-if(NOT talvaneImageLibsReady)
+if(NOT EXISTS "${talvaneImageLibsStamp}")
     message(STATUS "Building static libpng and libjpeg for mingw-w64 from Debian's sources")
     if(DEFINED ENV{TALVANE_JOBS})
-        set(talvaneHostCores $ENV{TALVANE_JOBS})
+        set(talvaneImageLibsJobs $ENV{TALVANE_JOBS})
     else()
-        cmake_host_system_information(RESULT talvaneHostCores QUERY NUMBER_OF_LOGICAL_CORES)
+        cmake_host_system_information(RESULT talvaneImageLibsJobs QUERY NUMBER_OF_LOGICAL_CORES)
     endif()
+    file(REMOVE_RECURSE "${talvaneImageLibsPrefix}")
     execute_process(
-        COMMAND bash "${CMAKE_SOURCE_DIR}/cmake/build-mingw-image-libs.sh"
+        COMMAND bash "${talvaneImageLibsScript}"
             "${CMAKE_BINARY_DIR}/mingw-image-libs-work" "${talvaneImageLibsPrefix}"
-            "${CMAKE_TOOLCHAIN_FILE}" "${talvaneHostCores}"
+            "${CMAKE_TOOLCHAIN_FILE}" "${talvaneImageLibsJobs}"
         RESULT_VARIABLE talvaneImageLibsResult)
     if(NOT talvaneImageLibsResult EQUAL 0)
         message(FATAL_ERROR "Could not build libpng and libjpeg for mingw-w64")
     endif()
+    file(TOUCH "${talvaneImageLibsStamp}")
 endif()
 
-add_library(talvane_windows_system_libs INTERFACE)
-target_include_directories(talvane_windows_system_libs SYSTEM INTERFACE "${talvaneImageLibsPrefix}/include")
+add_library(talvane_windows_juce_deps INTERFACE)
+target_include_directories(talvane_windows_juce_deps SYSTEM INTERFACE "${talvaneImageLibsPrefix}/include")
 # zlib comes from Debian's mingw package; -static takes its archive, not the DLL.
-target_link_libraries(talvane_windows_system_libs INTERFACE ${talvaneImageLibs} z)
+target_link_libraries(talvane_windows_juce_deps INTERFACE ${talvaneImageLibs} z)
 # No MinGW runtime DLL beside the module: a Windows machine has only its own system DLLs.
-target_link_options(talvane_windows_system_libs INTERFACE -static)
+target_link_options(talvane_windows_juce_deps INTERFACE -static)
 
 # Every target that compiles JUCE's modules for Windows.
 function(talvane_windows_juce_target target)
-    target_link_libraries(${target} PRIVATE talvane_windows_system_libs)
+    target_link_libraries(${target} PRIVATE talvane_windows_juce_deps)
 endfunction()
 
 talvane_windows_juce_target(TalvaneVesk)
