@@ -35,7 +35,8 @@ fetchSource() {
     # A mirror may list a version whose files it does not serve: take the newest it does.
     local version
     for version in $versions; do
-        if (cd "$downloads" && apt-get source --download-only -qq "$package=$version" >/dev/null 2>&1); then
+        if (cd "$downloads" && apt-get source --download-only -qq "$package=$version" \
+            >"$downloads/$package-apt.log" 2>&1); then
             rm -rf "$sourceDir"
             # The .dsc's signature needs Debian's keyring; apt has checked the files already.
             if ! dpkg-source -x "$downloads/${package}_${version#*:}.dsc" "$sourceDir" \
@@ -47,6 +48,7 @@ fetchSource() {
             return 0
         fi
     done
+    cat "$downloads/$package-apt.log" >&2
     echo "Could not download any version of the source package $package" >&2
     return 1
 }
