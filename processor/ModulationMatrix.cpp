@@ -1,6 +1,7 @@
 // The processor's modulation layer: the MIDI performance sources, the per-block modulation frame
 // and the 12-slot matrix.
 
+#include "processor/ParameterReads.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -8,21 +9,7 @@
 
 namespace
 {
-// A parameter read by host index, resolved at compile time so that the audio thread never builds
-// or compares an ID. The fallback is what a read by ID gives when the tree has no such parameter.
-struct ParameterRead
-{
-    int index;
-    float fallback;
-};
-
-constexpr ParameterRead parameterRead(std::string_view id, float fallback)
-{
-    return {findParameterIndex(id), fallback};
-}
-
-// A read that has no parameter behind it and always gives its fallback.
-constexpr ParameterRead noParameter{-1, 0.0f};
+using namespace parameterReads;
 
 struct LfoReads
 {
@@ -110,14 +97,7 @@ constexpr SlotReads slotReads[matrixSlotCount] = {
 
 constexpr ParameterRead modulationBypassRead = parameterRead("modulationBypass", 0.0f);
 
-// The layout has every parameter read here, and each fallback equals that parameter's default, so
-// a read by index gives exactly what a read by ID would.
-constexpr bool readMatchesLayout(const ParameterRead& read)
-{
-    return read.index >= 0 &&
-           parameterSpecs[static_cast<std::size_t>(read.index)].defaultValue == read.fallback;
-}
-
+// The layout has every parameter read here, and each fallback equals that parameter's default.
 constexpr bool allReadsMatchLayout()
 {
     bool ok = readMatchesLayout(modulationBypassRead);
@@ -141,27 +121,6 @@ constexpr bool allReadsMatchLayout()
 static_assert(allReadsMatchLayout(),
               "a modulation read names a parameter or fallback the layout does not have");
 static_assert(lfoReads[2].sync.index < 0, "LFO 3 has no sync parameter");
-
-float rawValue(const TalvaneVeskAudioProcessor& processor, const ParameterRead& read) noexcept
-{
-    return read.index < 0 ? read.fallback : processor.readParameter(read.index);
-}
-
-float modulatedValue(const TalvaneVeskAudioProcessor& processor, const ParameterRead& read) noexcept
-{
-    return read.index < 0 ? read.fallback : processor.readModulatedParameter(read.index);
-}
-
-bool switchValue(const TalvaneVeskAudioProcessor& processor, const ParameterRead& read) noexcept
-{
-    return rawValue(processor, read) >= 0.5f;
-}
-
-// Nearest integer, halves to even (the default floating-point rounding mode).
-int roundedValue(const TalvaneVeskAudioProcessor& processor, const ParameterRead& read) noexcept
-{
-    return static_cast<int>(std::nearbyint(rawValue(processor, read)));
-}
 
 // Source values as a slot reads them: the wheel reaches 2 and aftertouch 2.4 at full travel.
 constexpr float modWheelScale = 2.0f;

@@ -150,31 +150,6 @@ void TalvaneVeskAudioProcessor::resetMidiPerformanceSources(bool clearModWheel)
         modWheel = 0.0f;
 }
 
-void TalvaneVeskAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    // One exchange serves every request made since the last block.
-    if (resetRequested.exchange(false))
-    {
-        voiceEngine.reset();
-        modulationEngine.reset();
-        fxEngine.reset();
-        dryBuffer.clear();
-        dryLowState = 0.0f;
-        wetLowStateLeft = 0.0f;
-        wetLowStateRight = 0.0f;
-        clearModulationState();
-        resetMidiPerformanceSources(false);
-        guiOutputActivity.store(0.0f, std::memory_order_relaxed);
-        midi.clear();
-        buffer.clear();
-        return;
-    }
-
-    buffer.clear();
-}
-
 double TalvaneVeskAudioProcessor::getTailLengthSeconds() const
 {
     return 100.0;

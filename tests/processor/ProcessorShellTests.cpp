@@ -160,11 +160,12 @@ TEST(ProcessorShell, PanicRequestsCollapseIntoOneSilentResetThatKeepsTheModWheel
     EXPECT_TRUE(midi.isEmpty());
     EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f);
 
-    // The second request was served by the same reset: the next block resets nothing.
+    // The second request was served by the same reset: the next block resets nothing. (The
+    // block rebuilds the matrix offsets anyway, so the performance state is what shows it.)
     access.disturbPerformanceState();
     processor.processBlock(buffer, midi);
     EXPECT_EQ(access.heldNoteCount(40), 2);
-    EXPECT_EQ(access.modulationOffset(55), 0.3f);
+    EXPECT_TRUE(access.sustainPedalDown());
 }
 
 TEST(ProcessorShell, ProgramListFollowsTheFactoryPresets)
