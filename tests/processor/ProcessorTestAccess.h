@@ -13,6 +13,11 @@ struct TalvaneVeskProcessorTestAccess
     double currentSampleRate() const { return processor.currentSampleRate; }
     int currentBlockSize() const { return processor.currentBlockSize; }
     const juce::AudioBuffer<float>& dryBuffer() const { return processor.dryBuffer; }
+    float& dryLowState() { return processor.dryLowState; }
+    float& wetLowStateLeft() { return processor.wetLowStateLeft; }
+    float& wetLowStateRight() { return processor.wetLowStateRight; }
+    const TalvaneEngine& voiceEngine() const { return processor.voiceEngine; }
+    const PelliskFxEngine& fxEngine() const { return processor.fxEngine; }
 
     juce::Array<TalvaneVeskAudioProcessor::PresetData>& factoryPresets() { return processor.factoryPresets; }
     int& currentFactoryIndex() { return processor.currentFactoryIndex; }
