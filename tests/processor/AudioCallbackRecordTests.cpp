@@ -188,7 +188,8 @@ TEST(AudioCallbackRecords, OutputGainFromTheOutputLevel)
 {
     Processor processor;
     // 0.8181818 is the plain +3 dB of the level law; the level's 0.001 grid plays it as 0.818.
-    const std::pair<float, float> cases[] = {{0.8181818f, 1.4115623f}, {0.0f, 0.0630957f}, {1.0f, 2.8183829f}};
+    const std::pair<float, float> cases[] = {
+        {0.8181818f, 1.4115623f}, {0.0f, 0.0630957f}, {1.0f, 2.8183829f}};
     for (const auto& [level, gain] : cases)
     {
         setPlain(processor, "output", level);
