@@ -180,7 +180,7 @@ TEST(AudioCallbackStress, LegacyParametersChangeNothingThatIsHeard)
 }
 
 // While the host keeps to the block size and channel count it announced, a block allocates and
-// frees nothing: notes, controllers, matrix routes, every effect, automation between blocks.
+// frees nothing: notes, controllers, SysEx, matrix routes, every effect, automation between blocks.
 TEST(AudioCallbackStress, BlocksNeitherAllocateNorFree)
 {
     for (const int channels : {2, 1})
@@ -213,6 +213,11 @@ TEST(AudioCallbackStress, BlocksNeitherAllocateNorFree)
                 midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, block % 128), 0);
             if (block % 13 == 0)
                 midi.addEvent(juce::MidiMessage::allNotesOff(1), size - 1);
+            if (block % 17 == 0)
+            {
+                const juce::uint8 sysex[] = {0x7e, 0x7f, 0x06, 0x01, 0x10, 0x20, 0x30, 0x40};
+                midi.addEvent(juce::MidiMessage::createSysExMessage(sysex, sizeof(sysex)), 0);
+            }
             if (block % 50 == 0)
                 processor.requestPanic();
             rendering::setPlain(processor, "filter1Cutoff", 200.0f + static_cast<float>(block));
