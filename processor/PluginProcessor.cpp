@@ -202,10 +202,6 @@ const juce::String TalvaneVeskAudioProcessor::getProgramName(int index)
 
 void TalvaneVeskAudioProcessor::changeProgramName(int, const juce::String&) {}
 
-void TalvaneVeskAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
-
-void TalvaneVeskAudioProcessor::setStateInformation(const void*, int) {}
-
 bool TalvaneVeskAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto mainOutput = layouts.getMainOutputChannelSet();

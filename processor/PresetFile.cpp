@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFields.h"
+#include "processor/StoredTreeReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,98 +27,6 @@ constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 // a single element, so a file with more markup than this is not one of ours.
 constexpr int maxMarkupOpenings = 256;
 
-// Reads the properties of a preset tree the way juce::var converts them, except that a number
-// that is not finite (or too large for its field) counts as absent: "nan" or "inf" in a file must
-// not reach a parameter, where it would pass every clamp and be saved with the host's project.
-class PresetTreeReader
-{
-public:
-    explicit PresetTreeReader(const juce::ValueTree& treeToRead) : tree(treeToRead) {}
-
-    juce::String readString(const char* key, const juce::String& fallback) const
-    {
-        const auto* value = tree.getPropertyPointer(key);
-        return value != nullptr ? value->toString() : fallback;
-    }
-
-    float readFloat(const char* key, float fallback) const
-    {
-        const auto* value = findNumeric(key);
-        if (value == nullptr)
-            return fallback;
-        const double number = numberOf(*value);
-        if (std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
-            return fallback;
-        return static_cast<float>(number);
-    }
-
-    int readInt(const char* key, int fallback) const
-    {
-        const auto* value = findNumeric(key);
-        if (value == nullptr)
-            return fallback;
-        if (value->isString())
-            return leadingInteger(value->toString());
-        if (value->isInt())
-            return static_cast<int>(*value);
-        return saturatedInt(static_cast<double>(*value));
-    }
-
-    bool readBool(const char* key, bool fallback) const
-    {
-        const auto* value = findNumeric(key);
-        if (value == nullptr)
-            return fallback;
-        if (value->isString())
-        {
-            const auto text = value->toString().trim();
-            return leadingInteger(text) != 0 || text.equalsIgnoreCase("true") || text.equalsIgnoreCase("yes");
-        }
-        return static_cast<bool>(*value);
-    }
-
-private:
-    static double numberOf(const juce::var& value)
-    {
-        return value.isString() ? value.toString().getDoubleValue() : static_cast<double>(value);
-    }
-
-    // The property, or nullptr when it is absent or holds a number that is not finite.
-    const juce::var* findNumeric(const char* key) const
-    {
-        const auto* value = tree.getPropertyPointer(key);
-        return value != nullptr && std::isfinite(numberOf(*value)) ? value : nullptr;
-    }
-
-    static int saturatedInt(double number)
-    {
-        constexpr double lowest = std::numeric_limits<int>::lowest();
-        constexpr double highest = std::numeric_limits<int>::max();
-        return static_cast<int>(juce::jlimit(lowest, highest, std::trunc(number)));
-    }
-
-    // The integer that text starts with, as juce::String::getIntValue reads it (leading blanks, an
-    // optional minus, then digits), but held at the int range instead of wrapping round.
-    static int leadingInteger(const juce::String& text)
-    {
-        auto character = text.getCharPointer().findEndOfWhitespace();
-        const bool negative = *character == '-';
-        if (negative)
-            ++character;
-
-        constexpr juce::int64 limit = juce::int64{std::numeric_limits<int>::max()} + 1;
-        juce::int64 magnitude = 0;
-        for (; *character >= '0' && *character <= '9'; ++character)
-            magnitude = std::min(limit, magnitude * 10 + static_cast<juce::int64>(*character - '0'));
-
-        const auto value = negative ? -magnitude : magnitude;
-        return static_cast<int>(juce::jlimit(juce::int64{std::numeric_limits<int>::lowest()},
-                                             juce::int64{std::numeric_limits<int>::max()}, value));
-    }
-
-    const juce::ValueTree& tree;
-};
-
 juce::var propertyValue(const TalvaneVeskPresetData& preset, const PresetScalarField& field)
 {
     if (field.real != nullptr)
@@ -127,7 +36,7 @@ juce::var propertyValue(const TalvaneVeskPresetData& preset, const PresetScalarF
     return preset.*field.flag;
 }
 
-void readField(const PresetTreeReader& reader, const PresetScalarField& field, TalvaneVeskPresetData& preset)
+void readField(const StoredTreeReader& reader, const PresetScalarField& field, TalvaneVeskPresetData& preset)
 {
     if (field.real != nullptr)
         preset.*field.real = reader.readFloat(field.key, preset.*field.real);
@@ -222,7 +131,7 @@ juce::ValueTree TalvaneVeskAudioProcessor::presetToValueTree(const PresetData& p
 TalvaneVeskAudioProcessor::PresetData
 TalvaneVeskAudioProcessor::presetFromValueTree(const juce::ValueTree& tree) const
 {
-    const PresetTreeReader reader(tree);
+    const StoredTreeReader reader(tree);
     PresetData preset;
 
     preset.name = withoutLineBreaks(reader.readString("name", preset.name));
