@@ -374,9 +374,10 @@ void TalvaneVeskAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TalvaneVeskAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // Anything that is not our wrapped tree is ignored and changes nothing.
+    // Anything that is not our wrapped tree is ignored and changes nothing. (The tag is compared
+    // exactly: XmlElement::hasTagName ignores case.)
     const auto xml = unwrapStateXml(data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName(apvts.state.getType().toString()))
+    if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString())
         return;
 
     auto tree = juce::ValueTree::fromXml(*xml);

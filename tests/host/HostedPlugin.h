@@ -64,6 +64,46 @@ inline bool isFrameworkParameter(juce::AudioProcessorParameter& parameter)
     return name == "Bypass" || name == "Program" || name.startsWith("MIDI CC ");
 }
 
+// JUCE's VST3 host stores a plug-in's state as its own binary-wrapped XML, with the component's
+// state (what the plug-in's getStateInformation gave, plus the plug-in framework's trailer) in base64
+// in an "IComponent" element. These reach in and out of that wrapping.
+inline juce::MemoryBlock componentState(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    const auto wrapping =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    juce::MemoryBlock component;
+    if (wrapping != nullptr)
+        if (const auto* element = wrapping->getChildByName("IComponent"))
+            component.fromBase64Encoding(element->getAllSubText());
+    return component;
+}
+
+// The plug-in's own state, read back as its XML.
+inline std::unique_ptr<juce::XmlElement> pluginState(juce::AudioPluginInstance& instance)
+{
+    const auto component = componentState(instance);
+    return juce::AudioProcessor::getXmlFromBinary(component.getData(), static_cast<int>(component.getSize()));
+}
+
+// Restores a component state as a host does on opening a project.
+inline void setComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& component)
+{
+    juce::XmlElement wrapping("VST3PluginState");
+    wrapping.createNewChildElement("IComponent")->addTextElement(component.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary(wrapping, hostState);
+    instance.setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+}
+
+inline void setPluginState(juce::AudioPluginInstance& instance, const juce::XmlElement& state)
+{
+    juce::MemoryBlock component;
+    juce::AudioProcessor::copyXmlToBinary(state, component);
+    setComponentState(instance, component);
+}
+
 inline std::vector<juce::AudioProcessorParameter*> instrumentParameters(juce::AudioPluginInstance& plugin)
 {
     std::vector<juce::AudioProcessorParameter*> ours;

@@ -615,6 +615,8 @@ TEST(HostState, DataThatIsNotOurStateChangesNothing)
     addText("a preset tree", source.presetToValueTree(source.captureCurrentPresetData()).toXmlString());
     addText("our tree's children under another root",
             ownText.replace("TalvaneVeskParameters", "TalvaneVeskParameter"));
+    addText("our root's name in other letters",
+            ownText.replace("TalvaneVeskParameters", "talvaneveskparameters"));
     addText("plain text", "filter1Cutoff=99");
     addText("an unclosed root", ownText.dropLastCharacters(30));
 
