@@ -1,5 +1,6 @@
 #include "host/HostedPlugin.h"
 #include "processor/ParameterSpecs.h"
+#include "support/AllocationGuard.h"
 
 #include <atomic>
 #include <cmath>
@@ -273,17 +274,27 @@ TEST(HostState, StateCallsWhileBlocksRun)
     randomiseParameters(*other, 10);
     const auto states = std::array<juce::MemoryBlock, 2>{hostState(*instance), hostState(*other)};
 
+    std::atomic<long> allocations{0};
+    std::atomic<int> blocksDone{0};
     std::atomic<bool> running{true}, finite{true};
     std::thread audio(
         [&]
         {
             juce::AudioBuffer<float> buffer(2, 256);
             juce::MidiBuffer midi;
-            while (running.load())
+            midi.ensureSize(1024);
+            // The host side sizes its own event lists in its first blocks.
+            for (int block = 0; running.load(); ++block)
             {
                 midi.clear();
                 midi.addEvent(juce::MidiMessage::noteOn(1, 36, 0.9f), 0);
-                instance->processBlock(buffer, midi);
+                {
+                    const ScopedAllocationGuard guard;
+                    instance->processBlock(buffer, midi);
+                    if (block >= 8)
+                        allocations += guard.allocations() + guard.deallocations();
+                }
+                blocksDone = block + 1;
                 for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
                     for (int i = 0; i < buffer.getNumSamples(); ++i)
                         if (!std::isfinite(buffer.getSample(channel, i)))
@@ -291,6 +302,8 @@ TEST(HostState, StateCallsWhileBlocksRun)
             }
         });
 
+    while (blocksDone.load() < 8)
+        std::this_thread::yield();
     for (int cycle = 0; cycle < 30; ++cycle)
     {
         restoreHostState(*instance, states[static_cast<std::size_t>(cycle % 2)]);
@@ -301,5 +314,6 @@ TEST(HostState, StateCallsWhileBlocksRun)
     instance->releaseResources();
 
     EXPECT_TRUE(finite.load());
+    EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(hosted::componentState(*instance), hosted::componentState(*other));
 }

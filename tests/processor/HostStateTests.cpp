@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestAccess.h"
+#include "support/AllocationGuard.h"
 
 #include <atomic>
 #include <cmath>
@@ -782,6 +783,8 @@ TEST(HostState, SaveAndRestoreWhileBlocksRun)
     const auto firstState = savedState(first), secondState = savedState(second);
 
     processor.prepareToPlay(48000.0, 256);
+    std::atomic<long> allocations{0};
+    std::atomic<int> blocksDone{0};
     std::atomic<bool> running{true};
     std::atomic<bool> allFinite{true};
     std::thread audio(
@@ -794,7 +797,12 @@ TEST(HostState, SaveAndRestoreWhileBlocksRun)
                 midi.clear();
                 midi.addEvent(juce::MidiMessage::noteOn(1, 40, 0.8f), 0);
                 midi.addEvent(juce::MidiMessage::noteOff(1, 40), 200);
-                processor.processBlock(buffer, midi);
+                {
+                    const ScopedAllocationGuard guard;
+                    processor.processBlock(buffer, midi);
+                    allocations += guard.allocations() + guard.deallocations();
+                }
+                ++blocksDone;
                 for (int channel = 0; channel < 2; ++channel)
                     for (int i = 0; i < buffer.getNumSamples(); ++i)
                         if (!std::isfinite(buffer.getSample(channel, i)))
@@ -802,6 +810,8 @@ TEST(HostState, SaveAndRestoreWhileBlocksRun)
             }
         });
 
+    while (blocksDone.load() == 0)
+        std::this_thread::yield();
     for (int cycle = 0; cycle < 40; ++cycle)
     {
         restore(processor, cycle % 2 == 0 ? firstState : secondState);
@@ -812,5 +822,7 @@ TEST(HostState, SaveAndRestoreWhileBlocksRun)
     audio.join();
 
     EXPECT_TRUE(allFinite.load());
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(blocksDone.load(), 1);
     EXPECT_EQ(rawValues(processor), rawValues(second));
 }
