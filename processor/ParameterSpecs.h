@@ -546,7 +546,7 @@ constexpr int findParameterIndex(std::string_view id) noexcept
     return -1;
 }
 
-// The spec of a parameter ID, or null when the layout has no such parameter.
+// The layout row of a parameter ID, or null when the layout has no such parameter.
 constexpr const ParameterSpec* findParameterSpec(std::string_view id) noexcept
 {
     const auto index = findParameterIndex(id);
