@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -122,15 +123,40 @@ inline double heldNotePower(TalvaneVeskAudioProcessor& processor, int note, cons
     return measured > 0 ? sum / static_cast<double>(measured) : 0.0;
 }
 
-// Loudness in dB (the broadcast meters' scale, ungated) of a factory preset's held notes.
-inline double measurePreset(TalvaneVeskAudioProcessor& processor, int presetIndex, const Settings& settings)
+// Loudness in dB (the broadcast meters' scale, ungated) of the current sound's held notes.
+inline double measureCurrentSound(TalvaneVeskAudioProcessor& processor, const Settings& settings)
 {
-    processor.loadFactoryPreset(presetIndex);
     double power = 0.0;
     for (const int note : settings.notes)
         power += heldNotePower(processor, note, settings);
     power /= static_cast<double>(settings.notes.size());
     return -0.691 + 10.0 * std::log10(std::max(power, 1.0e-12));
+}
+
+// Loudness in dB of a factory preset's held notes.
+inline double measurePreset(TalvaneVeskAudioProcessor& processor, int presetIndex, const Settings& settings)
+{
+    processor.loadFactoryPreset(presetIndex);
+    return measureCurrentSound(processor, settings);
+}
+
+// The output level is 33 dB per unit of the "output" parameter.
+constexpr double outputDecibelsPerUnit = 33.0;
+
+// How far the preset's loudness moves per dB of output gain near its own level. The output stage
+// saturates, so this is well below 1 and differs between sounds; the trim levelling divides by
+// it. Measured as the secant over the given step below the preset's level.
+inline double outputSlope(TalvaneVeskAudioProcessor& processor, int presetIndex, double loudnessDb,
+                          const Settings& settings, double stepDb = 2.0)
+{
+    processor.loadFactoryPreset(presetIndex);
+    const float output = processor.readParameter("output", 0.0f);
+    const auto lowered = static_cast<float>(output - stepDb / outputDecibelsPerUnit);
+    processor.writeParameter("output", lowered);
+    // The parameter keeps a grid, so the step actually taken is read back.
+    const double taken = (output - processor.readParameter("output", 0.0f)) * outputDecibelsPerUnit;
+    const double quieter = measureCurrentSound(processor, settings);
+    return taken > 0.0 ? (loudnessDb - quieter) / taken : 1.0;
 }
 
 // A processor ready to measure: prepared at the settings' rate and block size.

@@ -8,10 +8,11 @@ fixed counts (filter models, slopes, second filter, LFO 1, space) and column ran
 checks those counts on the built values before it writes anything.
 
 Trims: when tools/data/factory-loudness.csv exists (written by talvane_factory_loudness, one
-measured loudness per preset with the trim it was rendered with), the trims level the measured
-loudness; otherwise they come from a rough loudness estimate of the description. The output
-stage saturates, so a trim does not move loudness by exactly its own size: measure, regenerate
-and measure again until the trims settle.
+measured loudness per preset with the trim it was rendered with and how far the loudness moves
+per dB of output there), the trims level the measured loudness; otherwise they come from a rough
+loudness estimate of the description. The output stage saturates, so a dB of trim moves the
+loudness by well under a dB, and not by the same amount everywhere: measure, regenerate and
+measure again until the trims settle (two or three rounds).
 
 Usage: python3 tools/factory_presets.py [--check]
   --check  build and verify, but write nothing
@@ -140,7 +141,10 @@ COUNTS = {"ladder": 30, "ripple": 33, "silk": 177, "slope24": 107, "filter2": 48
           "space": 36}
 
 # Per bank: the voicing every preset of the bank starts from, as (centre, variation) per float,
-# and the choices of the three macro steps (gesture, core, field).
+# and the choices of the three macro steps (gesture, core, field). The output levels sit where
+# the measured loudness puts the levelling reference (the 47th quietest sound) among the sounds
+# whose trims are given, so that those land near it: "Soft Foundations" stays at the level of
+# its given rows, the other banks sit a little lower.
 BANK_VOICING = {
     "Soft Foundations": dict(
         steps=((1, 2, 3), (0, 0, 3), (0, 1, 2)),
@@ -161,7 +165,7 @@ BANK_VOICING = {
         ampRelease=(0.16, 0.05), glide=(0.09, 0.04), width=(0.04, 0.02), motion=(0.03, 0.03),
         damping=(0.52, 0.07), lowFocus=(0.56, 0.05), filterDriveAmount=(0.05, 0.03),
         gestureEnvDepth=(0.12, 0.05), bodyEnvDepth=(0.07, 0.03), spectralEnvDepth=(0.08, 0.03),
-        tremoloDepth=(0.02, 0.02), tremoloRate=(0.17, 0.03), outputLevel=(0.78, 0.015)),
+        tremoloDepth=(0.02, 0.02), tremoloRate=(0.17, 0.03), outputLevel=(0.76, 0.015)),
     "Sub Pressure": dict(
         steps=((4, 5, 6), (0, 0, 5), (2, 3, 4, 5)),
         depth=(0.9, 0.05), punchAmount=(0.32, 0.08), weight=(0.86, 0.06), tension=(0.3, 0.07),
@@ -171,7 +175,7 @@ BANK_VOICING = {
         ampRelease=(0.24, 0.07), glide=(0.06, 0.03), width=(0.01, 0.01), motion=(0.02, 0.02),
         damping=(0.7, 0.07), lowFocus=(0.84, 0.05), filterDriveAmount=(0.12, 0.05),
         gestureEnvDepth=(0.06, 0.04), bodyEnvDepth=(0.18, 0.04), spectralEnvDepth=(0.03, 0.02),
-        tremoloDepth=(0.0, 0.0), tremoloRate=(0.12, 0.03), outputLevel=(0.72, 0.02)),
+        tremoloDepth=(0.0, 0.0), tremoloRate=(0.12, 0.03), outputLevel=(0.7, 0.02)),
     "Dark Pulse": dict(
         steps=((3, 4, 5), (2,), (3, 4, 5)),
         depth=(0.74, 0.05), punchAmount=(0.72, 0.07), weight=(0.7, 0.06), tension=(0.46, 0.07),
@@ -181,9 +185,10 @@ BANK_VOICING = {
         ampRelease=(0.08, 0.03), glide=(0.01, 0.01), width=(0.03, 0.02), motion=(0.05, 0.03),
         damping=(0.5, 0.06), lowFocus=(0.58, 0.05), filterDriveAmount=(0.1, 0.04),
         gestureEnvDepth=(0.3, 0.05), bodyEnvDepth=(0.08, 0.03), spectralEnvDepth=(0.14, 0.04),
-        tremoloDepth=(0.04, 0.03), tremoloRate=(0.4, 0.06), outputLevel=(0.74, 0.02)),
+        tremoloDepth=(0.04, 0.03), tremoloRate=(0.4, 0.06), outputLevel=(0.72, 0.02)),
+    # Gesture 5 leaves the growl voices about 1 dB under the rest of the bank (measured).
     "Growl Bass": dict(
-        steps=((3, 4, 5, 6), (4,), (4, 5, 6)),
+        steps=((3, 4, 6), (4,), (4, 5, 6)),
         depth=(0.72, 0.05), punchAmount=(0.55, 0.08), weight=(0.78, 0.06), tension=(0.68, 0.08),
         bite=(0.6, 0.1), growlAmount=(0.74, 0.08), subDrive=(0.6, 0.1), lowBody=(0.58, 0.06),
         cutoffHz=(3200, 600), filterResonance=(0.2, 0.05), filterEnvDepth=(0.3, 0.08),
@@ -191,9 +196,11 @@ BANK_VOICING = {
         ampRelease=(0.14, 0.04), glide=(0.06, 0.03), width=(0.08, 0.03), motion=(0.06, 0.03),
         damping=(0.36, 0.06), lowFocus=(0.48, 0.05), filterDriveAmount=(0.24, 0.04),
         gestureEnvDepth=(0.22, 0.05), bodyEnvDepth=(0.06, 0.03), spectralEnvDepth=(0.28, 0.04),
-        tremoloDepth=(0.03, 0.03), tremoloRate=(0.3, 0.08), outputLevel=(0.7, 0.02)),
+        tremoloDepth=(0.03, 0.03), tremoloRate=(0.3, 0.08), outputLevel=(0.68, 0.02)),
+    # Field rows 4 and 6 cost the resonant acid voices about 2 dB of held level, gesture 2
+    # about 1 dB more (measured): the bank keeps to the rows that carry the line.
     "Acid Bite": dict(
-        steps=((2, 3, 4), (3, 3, 2, 4), (3, 4, 5, 6)),
+        steps=((3, 3, 4), (3, 3, 2, 4), (3, 5)),
         depth=(0.68, 0.05), punchAmount=(0.66, 0.08), weight=(0.6, 0.06), tension=(0.72, 0.08),
         bite=(0.8, 0.08), growlAmount=(0.34, 0.1), subDrive=(0.3, 0.08), lowBody=(0.5, 0.05),
         cutoffHz=(2800, 700), filterResonance=(0.62, 0.1), filterEnvDepth=(0.72, 0.1),
@@ -201,7 +208,7 @@ BANK_VOICING = {
         ampRelease=(0.1, 0.03), glide=(0.12, 0.05), width=(0.04, 0.02), motion=(0.05, 0.03),
         damping=(0.32, 0.04), lowFocus=(0.42, 0.05), filterDriveAmount=(0.18, 0.05),
         gestureEnvDepth=(0.26, 0.05), bodyEnvDepth=(0.02, 0.03), spectralEnvDepth=(0.26, 0.05),
-        tremoloDepth=(0.02, 0.02), tremoloRate=(0.3, 0.08), outputLevel=(0.7, 0.02)),
+        tremoloDepth=(0.02, 0.02), tremoloRate=(0.3, 0.08), outputLevel=(0.68, 0.02)),
     "Cinematic Low": dict(
         steps=((4, 5, 6), (5,), (1, 2, 3, 4)),
         depth=(0.86, 0.05), punchAmount=(0.36, 0.1), weight=(0.84, 0.06), tension=(0.4, 0.08),
@@ -211,7 +218,7 @@ BANK_VOICING = {
         ampRelease=(0.7, 0.12), glide=(0.08, 0.04), width=(0.16, 0.05), motion=(0.1, 0.05),
         damping=(0.64, 0.07), lowFocus=(0.72, 0.06), filterDriveAmount=(0.08, 0.04),
         gestureEnvDepth=(0.14, 0.05), bodyEnvDepth=(0.2, 0.03), spectralEnvDepth=(0.08, 0.03),
-        tremoloDepth=(0.03, 0.03), tremoloRate=(0.12, 0.04), outputLevel=(0.72, 0.02)),
+        tremoloDepth=(0.03, 0.03), tremoloRate=(0.12, 0.04), outputLevel=(0.7, 0.02)),
     "Mystic Movement": dict(
         steps=((2, 3, 4, 5), (6,), (1, 2, 3, 4)),
         depth=(0.74, 0.05), punchAmount=(0.24, 0.07), weight=(0.64, 0.06), tension=(0.54, 0.08),
@@ -221,7 +228,7 @@ BANK_VOICING = {
         ampRelease=(0.56, 0.12), glide=(0.12, 0.05), width=(0.18, 0.05), motion=(0.4, 0.1),
         damping=(0.56, 0.07), lowFocus=(0.6, 0.05), filterDriveAmount=(0.05, 0.03),
         gestureEnvDepth=(0.08, 0.04), bodyEnvDepth=(0.1, 0.03), spectralEnvDepth=(0.12, 0.04),
-        tremoloDepth=(0.28, 0.12), tremoloRate=(0.22, 0.07), outputLevel=(0.76, 0.02)),
+        tremoloDepth=(0.28, 0.12), tremoloRate=(0.22, 0.07), outputLevel=(0.74, 0.02)),
 }
 
 # What the words of a name do to the sound: (words, {field: change}). A change is added; for
@@ -289,10 +296,14 @@ NAME_TOUCH = {
     "Featherweight Root": dict(weight=-0.08, lowBody=-0.08),
     "Soft Voltage": dict(bite=0.08, growlAmount=0.06),
     "Deep Ladder": dict(filterResonance=0.4, filterEnvDepth=0.32, bite=0.25, cutoffHz=1.25),
-    "Gravity Core": dict(cutoffHz=0.58, ampSustain=-0.3, ampDecay=-0.12, bite=-0.06,
-                         subDrive=-0.12, weight=-0.05, growlAmount=-0.06),
-    "Epic Underline": dict(weight=0.1, subDrive=0.25, width=0.12, growlAmount=0.12,
-                           lowBody=0.1, cutoffHz=1.6, ampSustain=0.12, bite=0.1),
+    # The quietest sound before its trim: a pure, undriven sub whose held level sits low.
+    "Gravity Core": dict(cutoffHz=0.58, ampSustain=-0.41, ampDecay=-0.12, bite=-0.06,
+                         subDrive=-0.12, weight=-0.05, growlAmount=-0.06, filterEnvDepth=-0.12,
+                         filterDriveAmount=-0.09),
+    # The loudest sound before its trim: full weight, a hit at the start, long sustain.
+    "Epic Underline": dict(weight=0.15, subDrive=0.25, width=0.12, growlAmount=0.12,
+                           lowBody=0.1, cutoffHz=1.6, ampSustain=0.12, bite=0.1,
+                           punchAmount=0.3),
     "Night Sequencer": dict(filterResonance=0.3, filterEnvDepth=0.2, bite=0.2),
     "Harmonic Fang": dict(filterResonance=0.22, tension=0.08),
     "Heavy Sixteen": dict(tremoloDepth=0.5, tremoloRate=0.12),
@@ -310,6 +321,13 @@ NAME_TOUCH = {
     "Murmur Bass": dict(motion=-0.1, tremoloDepth=0.2),
     "Slow Vesk Pulse": dict(tremoloDepth=0.3, tremoloRate=-0.06),
     "Lunar Pulse": dict(tremoloDepth=0.24),
+}
+
+# Macro steps chosen by hand (gesture, core, field; None keeps the bank's pick) where the
+# bank's pick left a preset far from its neighbours' level.
+NAME_STEPS = {
+    "Epic Underline": (4, None, None),
+    "Soft Night Bass": (3, None, None),
 }
 
 # How many presets of each bank carry each library trait, in bank order. Each row sums to the
@@ -420,6 +438,9 @@ def voice(preset):
             values[field] += change
     preset.steps = [pick(preset.name, key, choices)
                     for key, choices in zip(("gestureStep", "veskCore", "fieldStep"), v["steps"])]
+    for index, step in enumerate(NAME_STEPS.get(preset.name, (None, None, None))):
+        if step is not None:
+            preset.steps[index] = step
     values["space"] = 0.0
     values["secondFilter"] = 0.0
     preset.values = values
@@ -547,28 +568,34 @@ def estimated_loudness_db(p):
 
 
 def measured_loudness():
-    """Measured loudness of each preset without its trim: the measuring tool renders the presets
-    as built (trim included) and records the trim it rendered with."""
+    """Measured loudness of each preset as a line through its measured point: (loudness at a trim
+    of 0, dB of loudness per dB of trim). The measuring tool renders the presets as built (trim
+    included) and records the trim it rendered with and the local slope."""
     if not os.path.exists(LOUDNESS_CSV):
         return None
     result = {}
     with open(LOUDNESS_CSV, newline="") as f:
         for row in csv.DictReader(f):
-            result[int(row["position"])] = float(row["loudnessDb"]) - float(row["trimDb"])
+            # A slope far from the measured 0.3..0.7 would make one round overshoot; the next
+            # round corrects what remains.
+            slope = clamp(float(row.get("slope") or 1.0), 0.2, 1.0)
+            trim = float(row["trimDb"])
+            result[int(row["position"])] = (float(row["loudnessDb"]) - slope * trim, slope)
     if len(result) != 240:
         return None
-    silent = [i for i, v in result.items() if v < -90.0]
+    silent = [i for i, (v, _) in result.items() if v < -90.0]
     if silent:
         sys.exit(f"measured loudness: presets {silent[:5]}... are silent; nothing to level")
     return result
 
 
 def choose_trims(presets):
-    """Levels loudness: trim = reference - loudness, with the reference chosen so that exactly
-    the stated number of trims is positive; fixed positions keep their trims."""
+    """Levels loudness: each free trim brings its preset to a common reference, chosen so that
+    exactly the stated number of trims is positive; fixed positions keep their trims."""
     measured = measured_loudness()
-    loudness = {p.position: (measured[p.position] if measured else estimated_loudness_db(p))
-                for p in presets}
+    line = {p.position: (measured[p.position] if measured else (estimated_loudness_db(p), 1.0))
+            for p in presets}
+    loudness = {i: line[i][0] for i in line}
     free = [i for i in range(240) if i not in FIXED_TRIMS]
     positives_needed = POSITIVE_TRIMS - sum(1 for t in FIXED_TRIMS.values() if t > 0)
     ordered = sorted(free, key=lambda i: loudness[i])
@@ -582,7 +609,7 @@ def choose_trims(presets):
         if i in FIXED_TRIMS:
             trims[i] = FIXED_TRIMS[i]
             continue
-        t = reference - loudness[i]
+        t = (reference - loudness[i]) / line[i][1]
         t = clamp(t, TRIM_MIN + 0.05, TRIM_MAX - 0.05)
         # Keep the final output level inside the library's window.
         level = clamp(by_position[i].values["outputLevel"], 0.5, 0.9)
