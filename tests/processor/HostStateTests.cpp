@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestAccess.h"
 #include "support/AllocationGuard.h"
+#include "support/TestFolders.h"
 
 #include <atomic>
 #include <cmath>
@@ -184,8 +185,7 @@ TEST(HostState, SavesTheParameterTreeWithTheBookkeepingAsWrappedXml)
 // come back, and saving again gives the same bytes.
 TEST(HostState, RoundTripRestoresEveryParameterAndTheBookkeeping)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("talvane-host-state", "");
+    const auto folder = uniqueTestFolder("talvane-host-state");
     ASSERT_TRUE(folder.createDirectory());
 
     struct Setup
@@ -724,8 +724,7 @@ TEST(HostState, DamagedTreesLeaveEveryParameterInRange)
 // is applied, no reset is asked for, the cached user presets and the performance state stay.
 TEST(HostState, RestoringAppliesNoPresetAndResetsNothing)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("talvane-host-state", "");
+    const auto folder = uniqueTestFolder("talvane-host-state");
     ASSERT_TRUE(folder.createDirectory());
 
     Processor source;

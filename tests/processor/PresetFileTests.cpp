@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFields.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -68,8 +69,7 @@ protected:
 
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("talvane-preset-test", "", false);
+        folder = uniqueTestFolder("talvane-preset-test");
         ASSERT_TRUE(folder.createDirectory());
     }
 

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestAccess.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,8 +18,7 @@ class PresetLibrary : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("talvane-preset-library", "");
+        folder = uniqueTestFolder("talvane-preset-library");
         ASSERT_TRUE(folder.createDirectory());
         processor = std::make_unique<TalvaneVeskAudioProcessor>();
     }
