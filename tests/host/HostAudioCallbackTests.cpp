@@ -4,6 +4,7 @@
 #include "host/HostedPlugin.h"
 #include "processor/ParameterSpecs.h"
 #include "support/AllocationGuard.h"
+#include "support/LegacyParameters.h"
 
 #include <cmath>
 #include <cstring>
@@ -249,73 +250,7 @@ TEST(HostAudioCallback, RandomAutomationOfEveryParameterEveryBlock)
 // Host automation of the 66 legacy parameters changes no sample.
 TEST(HostAudioCallback, LegacyParametersChangeNothingThatIsHeard)
 {
-    const char* const legacy[] = {"waveType",
-                                  "osc2WaveType",
-                                  "osc2Coarse",
-                                  "oscMix",
-                                  "unisonVoices",
-                                  "unisonSpread",
-                                  "cutoff",
-                                  "resonance",
-                                  "filterDrive",
-                                  "engine1Mode",
-                                  "engine2Mode",
-                                  "engine3Mode",
-                                  "glideTime",
-                                  "osc1Coarse",
-                                  "osc1Fine",
-                                  "osc2Fine",
-                                  "gain",
-                                  "whiteNoiseMix",
-                                  "pinkNoiseMix",
-                                  "noiseColor",
-                                  "noiseFilterCutoff",
-                                  "attack",
-                                  "decay",
-                                  "sustain",
-                                  "release",
-                                  "velocityToAmp",
-                                  "velocityToFilter",
-                                  "filterEnvAmount",
-                                  "filterKeyTrack",
-                                  "env2Attack",
-                                  "env2Decay",
-                                  "env2Sustain",
-                                  "env2Release",
-                                  "env3Attack",
-                                  "env3Decay",
-                                  "env3Sustain",
-                                  "env3Release",
-                                  "engine1Mix",
-                                  "engine2Mix",
-                                  "engine3Mix",
-                                  "legacyFilter1Mode",
-                                  "legacyFilter2Mode",
-                                  "filter3Mode",
-                                  "cpuSaver",
-                                  "filterBypass",
-                                  "softClipEnabled",
-                                  "pulseWidth",
-                                  "pwmEnabled",
-                                  "unisonPhaseWidth",
-                                  "unisonRandomPhaseEnabled",
-                                  "filterMode",
-                                  "filterModel",
-                                  "filterSlope",
-                                  "auraCharacter",
-                                  "auraAmount",
-                                  "auraMorph",
-                                  "auraRate",
-                                  "harmonicGlowAmount",
-                                  "harmonicTilt",
-                                  "airTextureAmount",
-                                  "airTextureColor",
-                                  "env2Amount",
-                                  "env2Rate",
-                                  "env3Amount",
-                                  "env3Rate",
-                                  "voiceVariation"};
-    ASSERT_EQ(std::size(legacy), 66u);
+    ASSERT_EQ(std::size(legacyParameters), 66u);
 
     const auto renderWith = [&](bool automate)
     {
@@ -329,7 +264,7 @@ TEST(HostAudioCallback, LegacyParametersChangeNothingThatIsHeard)
                            [&](int)
                            {
                                if (automate)
-                                   for (const char* id : legacy)
+                                   for (const char* id : legacyParameters)
                                        host.parameter(id).setValue(random.nextFloat());
                            });
     };

@@ -5,6 +5,7 @@
 #include "processor/ProcessorRendering.h"
 #include "processor/ProcessorTestAccess.h"
 #include "support/AllocationGuard.h"
+#include "support/LegacyParameters.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,22 +18,6 @@ using Processor = TalvaneVeskAudioProcessor;
 
 const char* const effectSwitches[] = {"chorus",       "upperWidthFx", "dimension",
                                       "delayEnabled", "reverb",       "sparkleGlowEnabled"};
-
-// The parameters that hosts see, automate and store but that change nothing that is heard.
-const char* const legacyParameters[] = {
-    // Carried by presets.
-    "waveType", "osc2WaveType", "osc2Coarse", "oscMix", "unisonVoices", "unisonSpread", "cutoff", "resonance",
-    "filterDrive", "engine1Mode", "engine2Mode", "engine3Mode", "glideTime", "osc1Coarse",
-    // Host and host state only.
-    "osc1Fine", "osc2Fine", "gain", "whiteNoiseMix", "pinkNoiseMix", "noiseColor", "noiseFilterCutoff",
-    "attack", "decay", "sustain", "release", "velocityToAmp", "velocityToFilter", "filterEnvAmount",
-    "filterKeyTrack", "env2Attack", "env2Decay", "env2Sustain", "env2Release", "env3Attack", "env3Decay",
-    "env3Sustain", "env3Release", "engine1Mix", "engine2Mix", "engine3Mix", "legacyFilter1Mode",
-    "legacyFilter2Mode", "filter3Mode", "cpuSaver", "filterBypass", "softClipEnabled", "pulseWidth",
-    "pwmEnabled", "unisonPhaseWidth", "unisonRandomPhaseEnabled", "filterMode", "filterModel", "filterSlope",
-    "auraCharacter", "auraAmount", "auraMorph", "auraRate", "harmonicGlowAmount", "harmonicTilt",
-    "airTextureAmount", "airTextureColor", "env2Amount", "env2Rate", "env3Amount", "env3Rate",
-    "voiceVariation"};
 
 void switchEffects(Processor& processor, float on)
 {

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFields.h"
+#include "support/LegacyParameters.h"
 #include "tests/processor/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -10,64 +11,15 @@ namespace
 {
 using PresetData = TalvaneVeskAudioProcessor::PresetData;
 
-// The parameters that no preset touches: the performance mode, the modulation bypass, the CPU
-// saver and the legacy controls that only hosts and host states see.
-const std::set<juce::String> parametersOutsidePresets{
-    "osc1Fine",
-    "osc2Fine",
-    "gain",
-    "whiteNoiseMix",
-    "pinkNoiseMix",
-    "noiseColor",
-    "noiseFilterCutoff",
-    "attack",
-    "decay",
-    "sustain",
-    "release",
-    "velocityToAmp",
-    "velocityToFilter",
-    "filterEnvAmount",
-    "filterKeyTrack",
-    "env2Attack",
-    "env2Decay",
-    "env2Sustain",
-    "env2Release",
-    "env3Attack",
-    "env3Decay",
-    "env3Sustain",
-    "env3Release",
-    "engine1Mix",
-    "engine2Mix",
-    "engine3Mix",
-    "legacyFilter1Mode",
-    "legacyFilter2Mode",
-    "filter3Mode",
-    "modulationBypass",
-    "cpuSaver",
-    "performanceMode",
-    "filterBypass",
-    "softClipEnabled",
-    "pulseWidth",
-    "pwmEnabled",
-    "unisonPhaseWidth",
-    "unisonRandomPhaseEnabled",
-    "filterMode",
-    "filterModel",
-    "filterSlope",
-    "auraCharacter",
-    "auraAmount",
-    "auraMorph",
-    "auraRate",
-    "harmonicGlowAmount",
-    "harmonicTilt",
-    "airTextureAmount",
-    "airTextureColor",
-    "env2Amount",
-    "env2Rate",
-    "env3Amount",
-    "env3Rate",
-    "voiceVariation",
-};
+// The parameters that no preset touches: the performance mode, the modulation bypass and the
+// legacy controls that only hosts and host states see.
+const std::set<juce::String> parametersOutsidePresets = []
+{
+    std::set<juce::String> ids{"modulationBypass", "performanceMode"};
+    for (std::size_t i = legacyParametersCarriedByPresets; i < std::size(legacyParameters); ++i)
+        ids.insert(legacyParameters[i]);
+    return ids;
+}();
 
 juce::String parameterID(const juce::AudioProcessor& processor, int index)
 {
