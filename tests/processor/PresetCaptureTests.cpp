@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFields.h"
 #include "support/LegacyParameters.h"
+#include "tests/processor/PresetRecordChecks.h"
 #include "tests/processor/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -72,38 +73,6 @@ struct HostNotifications : juce::AudioProcessorListener
     std::function<void()> onGestureBegin;
     std::vector<int> changes, gestureBegins, gestureEnds;
 };
-
-void expectSameRecord(const PresetData& expected, const PresetData& actual)
-{
-    EXPECT_EQ(actual.name, expected.name);
-    EXPECT_EQ(actual.category, expected.category);
-    const auto compare = [&](const auto& fields)
-    {
-        for (const auto& field : fields)
-        {
-            SCOPED_TRACE(field.key);
-            if (field.real != nullptr)
-            {
-                EXPECT_EQ(actual.*field.real, expected.*field.real);
-            }
-            else if (field.integer != nullptr)
-            {
-                EXPECT_EQ(actual.*field.integer, expected.*field.integer);
-            }
-            else
-            {
-                EXPECT_EQ(actual.*field.flag, expected.*field.flag);
-            }
-        }
-    };
-    compare(presetSoundFields);
-    compare(presetLegacyFields);
-    compare(presetEffectsFields);
-    EXPECT_EQ(actual.matrixEnabled, expected.matrixEnabled);
-    EXPECT_EQ(actual.matrixSource, expected.matrixSource);
-    EXPECT_EQ(actual.matrixTarget, expected.matrixTarget);
-    EXPECT_EQ(actual.matrixAmount, expected.matrixAmount);
-}
 } // namespace
 
 TEST(PresetCapture, CapturedSoundAppliedElsewhereSetsEveryPresetParameterAndNothingElse)
@@ -144,7 +113,7 @@ TEST(PresetCapture, CapturedSoundAppliedElsewhereSetsEveryPresetParameterAndNoth
             EXPECT_EQ(valuesAfter[index], outsidePresets ? valuesBefore[index] : sourceValues[index]);
         }
 
-        expectSameRecord(captured, destination.captureCurrentPresetData());
+        presetChecks::expectSameRecord(captured, destination.captureCurrentPresetData());
     }
 }
 

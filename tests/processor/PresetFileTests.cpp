@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFields.h"
 #include "support/TestFolders.h"
+#include "tests/processor/PresetRecordChecks.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -143,38 +144,15 @@ PresetData recordWithDistinctValues(unsigned seed)
     return preset;
 }
 
+// What a preset file keeps: the record without the legacy block, which carries only output.
 void expectSameStoredFields(const PresetData& expected, const PresetData& actual)
 {
     EXPECT_EQ(actual.name, expected.name);
     EXPECT_EQ(actual.category, expected.category);
     EXPECT_EQ(actual.output, expected.output);
-
-    const auto compare = [&](const auto& fields)
-    {
-        for (const auto& field : fields)
-        {
-            SCOPED_TRACE(field.key);
-            if (field.real != nullptr)
-            {
-                EXPECT_EQ(actual.*field.real, expected.*field.real);
-            }
-            else if (field.integer != nullptr)
-            {
-                EXPECT_EQ(actual.*field.integer, expected.*field.integer);
-            }
-            else
-            {
-                EXPECT_EQ(actual.*field.flag, expected.*field.flag);
-            }
-        }
-    };
-    compare(presetSoundFields);
-    compare(presetEffectsFields);
-
-    EXPECT_EQ(actual.matrixEnabled, expected.matrixEnabled);
-    EXPECT_EQ(actual.matrixSource, expected.matrixSource);
-    EXPECT_EQ(actual.matrixTarget, expected.matrixTarget);
-    EXPECT_EQ(actual.matrixAmount, expected.matrixAmount);
+    presetChecks::expectSameFields(expected, actual, presetSoundFields);
+    presetChecks::expectSameFields(expected, actual, presetEffectsFields);
+    presetChecks::expectSameMatrix(expected, actual);
 }
 
 void expectLegacyDefaults(const PresetData& preset)

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFields.h"
 #include "processor/PresetGenerators.h"
+#include "tests/processor/PresetRecordChecks.h"
 #include "tests/processor/ProcessorTestAccess.h"
 
 #include <algorithm>
@@ -221,18 +222,6 @@ const std::set<std::string> clearedKeys{"lfo1Enabled",
                                         "glowWarmth",
                                         "glowBloom",
                                         "glowMix"};
-
-void expectSameRecord(const PresetData& expected, const PresetData& actual)
-{
-    EXPECT_EQ(expected.name, actual.name);
-    EXPECT_EQ(expected.category, actual.category);
-    forEachScalarField([&](const PresetScalarField& field)
-                       { EXPECT_EQ(valueOf(expected, field), valueOf(actual, field)) << field.key; });
-    EXPECT_EQ(expected.matrixEnabled, actual.matrixEnabled);
-    EXPECT_EQ(expected.matrixSource, actual.matrixSource);
-    EXPECT_EQ(expected.matrixTarget, actual.matrixTarget);
-    EXPECT_EQ(expected.matrixAmount, actual.matrixAmount);
-}
 
 // ---- The generators' own arithmetic, replayed from a second generator with the same seed ---------
 
@@ -922,7 +911,7 @@ TEST(PresetGenerators, ProcessorGeneratorsReturnRecordsAndChangeNothing)
     const auto evolved = processor.evolveCurrentTalvanePreset();
     const auto evolvedAgain = processor.evolveCurrentTalvanePreset();
 
-    expectSameRecord(before, processor.captureCurrentPresetData());
+    presetChecks::expectSameRecord(before, processor.captureCurrentPresetData());
     EXPECT_EQ(access.currentPresetName(), name);
     EXPECT_EQ(access.currentPresetCategory(), category);
     EXPECT_EQ(access.currentPresetIsFactory(), isFactory);
