@@ -4,6 +4,7 @@
 #include "engine/PelliskFxEngine.h"
 #include "engine/TalvaneTypes.h"
 #include "tests/engine/FxEngineTestAccess.h"
+#include "tests/engine/FxTestSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,14 +76,10 @@ float advancePhase(float phase, float hz, float rate)
     return next - std::floor(next);
 }
 
+// Every effect fully on, with the settings that ring longest.
 PelliskFxParameters everyEffectOn(int performanceMode)
 {
-    PelliskFxParameters p;
-    p.chorus = p.upperWidthFx = p.dimension = p.delayEnabled = p.reverb = p.sparkleGlowEnabled = true;
-    p.chorusAmount = p.upperWidthFxAmount = p.dimensionAmount = p.reverbAmount = 1.0f;
-    p.sparkleAmount = p.glowAmount = 1.0f;
-    p.chorusMix = p.upperWidthFxMix = p.dimensionMix = p.delayMix = p.reverbMix = 1.0f;
-    p.sparkleMix = p.glowMix = 1.0f;
+    PelliskFxParameters p = everyEffectFullyOn(performanceMode);
     p.chorusDepth = p.upperWidthFxDepth = p.dimensionDepth = 1.0f;
     p.glowBloom = p.sparkleMotion = 1.0f;
     p.delayType = static_cast<int>(DelayType::cloud);
@@ -91,7 +88,6 @@ PelliskFxParameters everyEffectOn(int performanceMode)
     p.reverbType = static_cast<int>(ReverbType::cloud);
     p.reverbSize = 1.0f;
     p.reverbDamp = 0.0f;
-    p.performanceMode = performanceMode;
     return p;
 }
 

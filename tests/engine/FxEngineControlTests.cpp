@@ -3,6 +3,7 @@
 
 #include "engine/PelliskFxEngine.h"
 #include "tests/engine/FxEngineTestAccess.h"
+#include "tests/engine/FxTestSettings.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,18 +14,6 @@
 namespace
 {
 using Access = PelliskFxEngineTestAccess;
-
-PelliskFxParameters everyEffectFullyOn(int performanceMode)
-{
-    PelliskFxParameters p;
-    p.chorus = p.upperWidthFx = p.dimension = p.delayEnabled = p.reverb = p.sparkleGlowEnabled = true;
-    p.chorusAmount = p.upperWidthFxAmount = p.dimensionAmount = p.reverbAmount = 1.0f;
-    p.sparkleAmount = p.glowAmount = 1.0f;
-    p.chorusMix = p.upperWidthFxMix = p.dimensionMix = p.delayMix = p.reverbMix = 1.0f;
-    p.sparkleMix = p.glowMix = 1.0f;
-    p.performanceMode = performanceMode;
-    return p;
-}
 } // namespace
 
 TEST(FxPrepare, SizesLinesFromTheRateWithItsFloor)
