@@ -16,15 +16,6 @@ namespace
 {
 using Processor = TalvaneVeskAudioProcessor;
 
-const char* const effectSwitches[] = {"chorus",       "upperWidthFx", "dimension",
-                                      "delayEnabled", "reverb",       "sparkleGlowEnabled"};
-
-void switchEffects(Processor& processor, float on)
-{
-    for (const char* id : effectSwitches)
-        rendering::setPlain(processor, id, on);
-}
-
 // A matrix slot that makes the block-to-block modulation audible.
 void routeLfoToCutoff(Processor& processor)
 {
@@ -62,13 +53,8 @@ TEST(AudioCallbackStress, SweepOfRatesBlockSizesAndChannels)
                 SCOPED_TRACE(testing::Message()
                              << rate << " Hz, " << size << " samples, " << channels << " ch");
                 Processor processor;
-                if (channels == 1)
-                {
-                    juce::AudioProcessor::BusesLayout layout;
-                    layout.outputBuses.add(juce::AudioChannelSet::mono());
-                    ASSERT_TRUE(processor.setBusesLayout(layout));
-                }
-                switchEffects(processor, 1.0f);
+                ASSERT_TRUE(rendering::setOutputChannels(processor, channels));
+                rendering::switchEffects(processor, 1.0f);
                 routeLfoToCutoff(processor);
                 processor.prepareToPlay(rate, size);
 
@@ -89,12 +75,7 @@ TEST(AudioCallbackStress, RandomAutomationOfEveryParameterEveryBlock)
     for (const int channels : {2, 1})
     {
         Processor processor;
-        if (channels == 1)
-        {
-            juce::AudioProcessor::BusesLayout layout;
-            layout.outputBuses.add(juce::AudioChannelSet::mono());
-            ASSERT_TRUE(processor.setBusesLayout(layout));
-        }
+        ASSERT_TRUE(rendering::setOutputChannels(processor, channels));
         processor.prepareToPlay(48000.0, 256);
         auto& parameters = processor.getParameters();
         juce::Random random(channels * 1000 + 5);
@@ -141,7 +122,7 @@ TEST(AudioCallbackStress, LegacyParametersChangeNothingThatIsHeard)
     const auto renderWith = [](bool automateLegacy)
     {
         Processor processor;
-        switchEffects(processor, 1.0f);
+        rendering::switchEffects(processor, 1.0f);
         routeLfoToCutoff(processor);
         processor.prepareToPlay(48000.0, 256);
         juce::Random random(3);
@@ -171,13 +152,8 @@ TEST(AudioCallbackStress, BlocksNeitherAllocateNorFree)
     for (const int channels : {2, 1})
     {
         Processor processor;
-        if (channels == 1)
-        {
-            juce::AudioProcessor::BusesLayout layout;
-            layout.outputBuses.add(juce::AudioChannelSet::mono());
-            ASSERT_TRUE(processor.setBusesLayout(layout));
-        }
-        switchEffects(processor, 1.0f);
+        ASSERT_TRUE(rendering::setOutputChannels(processor, channels));
+        rendering::switchEffects(processor, 1.0f);
         routeLfoToCutoff(processor);
         constexpr int announced = 512;
         processor.prepareToPlay(48000.0, announced);

@@ -18,29 +18,17 @@ using rendering::Note;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-const char* const effectSwitches[] = {"chorus",       "upperWidthFx", "dimension",
-                                      "delayEnabled", "reverb",       "sparkleGlowEnabled"};
-
 // Every parameter at its layout default, prepared for 48 kHz and 512-sample blocks.
 struct DefaultProcessor
 {
     DefaultProcessor(int channels = 2)
     {
-        if (channels == 1)
-        {
-            juce::AudioProcessor::BusesLayout layout;
-            layout.outputBuses.add(juce::AudioChannelSet::mono());
-            processor.setBusesLayout(layout);
-        }
+        rendering::setOutputChannels(processor, channels);
         access.restoreLayoutDefaults();
         processor.prepareToPlay(sampleRate, blockSize);
     }
 
-    void switchEffects(float on)
-    {
-        for (const char* id : effectSwitches)
-            rendering::setPlain(processor, id, on);
-    }
+    void switchEffects(float on) { rendering::switchEffects(processor, on); }
 
     Processor processor;
     TalvaneVeskProcessorTestAccess access{processor};
@@ -259,7 +247,7 @@ TEST(AudioCallback, EffectsOffLeaveTheVoiceAlone)
     const auto atThreshold = rendering::render(threshold.processor, 2, blockSize, 30, {{0, 36, 0.8f}});
     EXPECT_TRUE(rendering::identical(atThreshold, voiceOnly));
 
-    for (const char* effect : effectSwitches)
+    for (const char* effect : rendering::effectSwitches)
     {
         DefaultProcessor wet;
         rendering::setPlain(wet.processor, effect, 1.0f);

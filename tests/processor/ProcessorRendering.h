@@ -101,4 +101,24 @@ inline void setPlain(TalvaneVeskAudioProcessor& processor, const char* id, float
     if (auto* parameter = processor.apvts.getParameter(id))
         parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
+
+inline constexpr const char* effectSwitches[] = {"chorus",       "upperWidthFx", "dimension",
+                                                 "delayEnabled", "reverb",       "sparkleGlowEnabled"};
+
+inline void switchEffects(TalvaneVeskAudioProcessor& processor, float on)
+{
+    for (const char* id : effectSwitches)
+        setPlain(processor, id, on);
+}
+
+// One channel gives the mono output layout; the processor starts in stereo. False when the
+// processor refuses the layout.
+inline bool setOutputChannels(TalvaneVeskAudioProcessor& processor, int channels)
+{
+    if (channels != 1)
+        return true;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add(juce::AudioChannelSet::mono());
+    return processor.setBusesLayout(layout);
+}
 } // namespace rendering
