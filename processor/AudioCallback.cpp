@@ -416,15 +416,7 @@ void TalvaneVeskAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, j
     // One exchange serves every request made since the last block.
     if (resetRequested.exchange(false))
     {
-        voiceEngine.reset();
-        modulationEngine.reset();
-        fxEngine.reset();
-        dryBuffer.clear();
-        dryLowState = 0.0f;
-        wetLowStateLeft = 0.0f;
-        wetLowStateRight = 0.0f;
-        clearModulationState();
-        resetMidiPerformanceSources(false);
+        resetSoundState(false); // a panic leaves the mod wheel where the player put it
         guiOutputActivity.store(0.0f, std::memory_order_relaxed);
         midi.clear();
         buffer.clear();
@@ -439,10 +431,7 @@ void TalvaneVeskAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, j
     {
         voiceEngine.reset();
         fxEngine.reset();
-        dryBuffer.clear();
-        dryLowState = 0.0f;
-        wetLowStateLeft = 0.0f;
-        wetLowStateRight = 0.0f;
+        clearLowEndRestore();
         buffer.clear();
         guiOutputActivity.store(0.0f, std::memory_order_relaxed);
     };

@@ -101,10 +101,7 @@ void TalvaneVeskAudioProcessor::prepareToPlay(double sampleRate, int samplesPerB
     // Keeps an allocation that is already large enough, so a re-prepare with the same sizes
     // allocates nothing.
     dryBuffer.setSize(channels, currentBlockSize, false, false, true);
-    dryBuffer.clear();
-    dryLowState = 0.0f;
-    wetLowStateLeft = 0.0f;
-    wetLowStateRight = 0.0f;
+    clearLowEndRestore();
 
     // The engines get the host's values unchanged and apply their own limits.
     voiceEngine.prepare(sampleRate, samplesPerBlock, getTotalNumOutputChannels());
@@ -117,16 +114,25 @@ void TalvaneVeskAudioProcessor::prepareToPlay(double sampleRate, int samplesPerB
 
 void TalvaneVeskAudioProcessor::releaseResources()
 {
+    resetSoundState(true);
+}
+
+void TalvaneVeskAudioProcessor::resetSoundState(bool clearModWheel)
+{
     voiceEngine.reset();
     modulationEngine.reset();
     fxEngine.reset();
+    clearLowEndRestore();
+    clearModulationState();
+    resetMidiPerformanceSources(clearModWheel);
+}
 
+void TalvaneVeskAudioProcessor::clearLowEndRestore() noexcept
+{
     dryBuffer.clear();
     dryLowState = 0.0f;
     wetLowStateLeft = 0.0f;
     wetLowStateRight = 0.0f;
-    clearModulationState();
-    resetMidiPerformanceSources(true);
 }
 
 void TalvaneVeskAudioProcessor::clearModulationState() noexcept

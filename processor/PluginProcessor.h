@@ -172,6 +172,11 @@ private:
     };
 
     void clearModulationState() noexcept;
+    // The dry copy and the low-end restore filters, back to silence.
+    void clearLowEndRestore() noexcept;
+    // Everything that sounds or carries over from block to block, back to a fresh start: the
+    // engines, the low-end restore, the modulation state and the MIDI performance sources.
+    void resetSoundState(bool clearModWheel);
     void addMatrixSlots(const TalvaneModulationFrame& frame) noexcept;
 
     friend struct TalvaneVeskProcessorTestAccess;
