@@ -312,12 +312,7 @@ void TalvaneVeskAudioProcessor::updateMidiPerformanceSources(const juce::MidiBuf
                 break;
             }
             case 120: // all sound off
-                heldNoteCounts.fill(0);
-                totalHeldNotes = 0;
-                polyPressure.fill(0.0f);
-                sustainPedalDown = false;
-                channelPressure = 0.0f;
-                aftertouch = 0.0f;
+                resetMidiPerformanceSources(false);
                 break;
             case 121: // reset all controllers
             {
