@@ -1,3 +1,4 @@
+#include "processor/ParameterReads.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StoredTreeReader.h"
 
@@ -64,20 +65,6 @@ constexpr int removedSchema1Target = 127;
 juce::String slotParameterID(int slot, const char* part)
 {
     return "matrix" + juce::String(slot) + part;
-}
-
-// Nearest integer with halves to even, held at the int range; independent of the rounding mode a
-// host may leave set.
-int roundedToInt(double value)
-{
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    double rounded = below + 1.0;
-    if (fraction < 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) == 0.0))
-        rounded = below;
-    constexpr double lowest = std::numeric_limits<int>::lowest();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return static_cast<int>(juce::jlimit(lowest, highest, rounded));
 }
 
 // Skips one entity reference as the parser reads it, or returns false for any other than those
@@ -323,7 +310,8 @@ std::array<bool, matrixSlotCount> migrateSlotTargets(juce::ValueTree& tree, int 
     {
         for (auto child : childrenWithID(tree, slotParameterID(slot, "Target")))
         {
-            const int stored = roundedToInt(StoredTreeReader(child).readFloat(parameterValueKey, 0.0f));
+            const int stored = parameterReads::nearestIntegerTiesToEven(
+                StoredTreeReader(child).readFloat(parameterValueKey, 0.0f));
             child.setProperty(parameterValueKey, migrateMatrixTargetIndex(stored, schema), nullptr);
             if (schema <= 1 && stored == removedSchema1Target)
                 lostTarget[static_cast<std::size_t>(slot - 1)] = true;
@@ -423,7 +411,8 @@ void TalvaneVeskAudioProcessor::setStateInformation(const void* data, int sizeIn
         if (!slotEnableMissing[static_cast<std::size_t>(slot - 1)])
             continue;
         const auto read = [&](const char* part) { return readParameter(slotParameterID(slot, part), 0.0f); };
-        const bool routesSomething = roundedToInt(read("Source")) > 0 && roundedToInt(read("Target")) > 0 &&
+        const bool routesSomething = parameterReads::nearestIntegerTiesToEven(read("Source")) > 0 &&
+                                     parameterReads::nearestIntegerTiesToEven(read("Target")) > 0 &&
                                      std::abs(read("Amount")) > negligibleSlotAmount;
         setWithHostNotification(apvts.getParameter(slotParameterID(slot, "Enabled")),
                                 routesSomething ? 1.0f : 0.0f);

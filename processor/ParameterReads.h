@@ -2,7 +2,9 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace parameterReads
@@ -49,15 +51,30 @@ inline bool switchOf(float value) noexcept
     return value >= 0.5f;
 }
 
-// A choice or other whole number: nearest integer, halves to even (the default floating-point
-// rounding mode). A value no int can hold gives 0 (NaN) or the nearest bound far outside every
-// range; the engines clamp.
+// The nearest integer with halves to even, whatever rounding mode the host has left set; held at
+// the int range, and 0 for a value that is not finite.
+inline int nearestIntegerTiesToEven(float value) noexcept
+{
+    const double x = value;
+    const double below = std::floor(x);
+    const double fraction = x - below;
+    double rounded = below + 1.0;
+    if (fraction < 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) == 0.0))
+        rounded = below;
+
+    constexpr double lowest = std::numeric_limits<int>::lowest();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return std::isfinite(rounded) ? static_cast<int>(std::clamp(rounded, lowest, highest)) : 0;
+}
+
+// A choice or other whole number: nearest integer, halves to even. A value no int can hold gives 0
+// (NaN) or the nearest bound far outside every range; the engines clamp.
 inline int choiceOf(float value) noexcept
 {
     constexpr float limit = 1.0e9f;
     if (!(std::abs(value) < limit))
         return std::isnan(value) ? 0 : static_cast<int>(std::copysign(limit, value));
-    return static_cast<int>(std::nearbyint(value));
+    return nearestIntegerTiesToEven(value);
 }
 
 inline bool switchValue(const TalvaneVeskAudioProcessor& processor, const ParameterRead& read) noexcept

@@ -1,3 +1,4 @@
+#include "processor/ParameterReads.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFields.h"
 
@@ -6,22 +7,6 @@
 
 namespace
 {
-// Choice indices and whole-number settings come back from raw values to the nearest integer,
-// a tie going to the even neighbour, whatever rounding mode the host has left behind.
-int nearestIntegerTiesToEven(float raw)
-{
-    const double value = raw;
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    double rounded = below + 1.0;
-    if (fraction < 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) == 0.0))
-        rounded = below;
-
-    constexpr double lowest = std::numeric_limits<int>::lowest();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return std::isfinite(rounded) ? static_cast<int>(juce::jlimit(lowest, highest, rounded)) : 0;
-}
-
 float fieldValue(const TalvaneVeskPresetData& preset, const PresetScalarField& field)
 {
     if (field.real != nullptr)
@@ -36,7 +21,7 @@ void setFieldFromRaw(TalvaneVeskPresetData& preset, const PresetScalarField& fie
     if (field.real != nullptr)
         preset.*field.real = raw;
     else if (field.integer != nullptr)
-        preset.*field.integer = nearestIntegerTiesToEven(raw);
+        preset.*field.integer = parameterReads::nearestIntegerTiesToEven(raw);
     else
         preset.*field.flag = raw >= 0.5f;
 }
@@ -67,9 +52,9 @@ TalvaneVeskAudioProcessor::PresetData TalvaneVeskAudioProcessor::captureCurrentP
         const auto index = static_cast<size_t>(slot);
         preset.matrixEnabled[index] = readParameter(matrixParameterID(slot, "Enabled"), 0.0f) >= 0.5f;
         preset.matrixSource[index] =
-            nearestIntegerTiesToEven(readParameter(matrixParameterID(slot, "Source"), 0.0f));
+            parameterReads::nearestIntegerTiesToEven(readParameter(matrixParameterID(slot, "Source"), 0.0f));
         preset.matrixTarget[index] =
-            nearestIntegerTiesToEven(readParameter(matrixParameterID(slot, "Target"), 0.0f));
+            parameterReads::nearestIntegerTiesToEven(readParameter(matrixParameterID(slot, "Target"), 0.0f));
         preset.matrixAmount[index] = readParameter(matrixParameterID(slot, "Amount"), 0.0f);
     }
 

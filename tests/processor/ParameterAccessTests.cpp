@@ -1,6 +1,8 @@
+#include "processor/ParameterReads.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestAccess.h"
 
+#include <cfenv>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -136,4 +138,38 @@ TEST(ParameterAccess, ReadsByHostIndexEqualReadsByID)
         EXPECT_EQ(processor.readParameter(index), processor.readParameter(id, -1.0f)) << id;
         EXPECT_EQ(processor.readModulatedParameter(index), processor.readModulatedParameter(id, -1.0f)) << id;
     }
+}
+
+// Whole numbers round halves to even in every rounding mode a host may leave set, and values no
+// int can hold stay defined.
+TEST(ParameterAccess, WholeNumbersRoundHalvesToEvenInEveryRoundingMode)
+{
+    struct Case
+    {
+        float value;
+        int expected;
+    };
+    const Case cases[] = {{0.5f, 0},   {1.5f, 2},  {2.5f, 2},  {-0.5f, 0}, {-1.5f, -2},
+                          {-2.5f, -2}, {2.49f, 2}, {2.51f, 3}, {7.0f, 7},  {-3.0f, -3}};
+    const int previousMode = std::fegetround();
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
+    {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(parameterReads::choiceOf(c.value), c.expected) << c.value << " in mode " << mode;
+            EXPECT_EQ(parameterReads::nearestIntegerTiesToEven(c.value), c.expected) << c.value;
+        }
+    }
+    std::fesetround(previousMode);
+
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(parameterReads::choiceOf(nan), 0);
+    EXPECT_EQ(parameterReads::choiceOf(3.0e9f), 1000000000);
+    EXPECT_EQ(parameterReads::choiceOf(-infinity), -1000000000);
+    EXPECT_EQ(parameterReads::nearestIntegerTiesToEven(nan), 0);
+    EXPECT_EQ(parameterReads::nearestIntegerTiesToEven(infinity), 0);
+    EXPECT_EQ(parameterReads::nearestIntegerTiesToEven(3.0e9f), std::numeric_limits<int>::max());
+    EXPECT_EQ(parameterReads::nearestIntegerTiesToEven(-3.0e9f), std::numeric_limits<int>::lowest());
 }
