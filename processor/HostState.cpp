@@ -62,11 +62,6 @@ constexpr float negligibleSlotAmount = 1e-6f;
 // Schema 1's target that has no successor.
 constexpr int removedSchema1Target = 127;
 
-juce::String slotParameterID(int slot, const char* part)
-{
-    return "matrix" + juce::String(slot) + part;
-}
-
 // Skips one entity reference as the parser reads it, or returns false for any other than those
 // our writer emits (the five named ones and character numbers). The parser reads an unknown name
 // up to the next ';' wherever that is, and may read the expansion as markup, so the scan below
@@ -308,7 +303,7 @@ std::array<bool, matrixSlotCount> migrateSlotTargets(juce::ValueTree& tree, int 
 
     for (int slot = 1; slot <= matrixSlotCount; ++slot)
     {
-        for (auto child : childrenWithID(tree, slotParameterID(slot, "Target")))
+        for (auto child : childrenWithID(tree, matrixSlotParameterID(slot, "Target")))
         {
             const int stored = parameterReads::nearestIntegerTiesToEven(
                 StoredTreeReader(child).readFloat(parameterValueKey, 0.0f));
@@ -394,7 +389,7 @@ void TalvaneVeskAudioProcessor::setStateInformation(const void* data, int sizeIn
     std::array<bool, matrixSlotCount> slotEnableMissing{};
     for (int slot = 1; slot <= matrixSlotCount; ++slot)
         slotEnableMissing[static_cast<std::size_t>(slot - 1)] =
-            !hasChildWithID(tree, slotParameterID(slot, "Enabled"));
+            !hasChildWithID(tree, matrixSlotParameterID(slot, "Enabled"));
 
     // A parameter with a child takes its value (the default when it has none); one without keeps its
     // current value.
@@ -410,15 +405,16 @@ void TalvaneVeskAudioProcessor::setStateInformation(const void* data, int sizeIn
     {
         if (!slotEnableMissing[static_cast<std::size_t>(slot - 1)])
             continue;
-        const auto read = [&](const char* part) { return readParameter(slotParameterID(slot, part), 0.0f); };
+        const auto read = [&](const char* part)
+        { return readParameter(matrixSlotParameterID(slot, part), 0.0f); };
         const bool routesSomething = parameterReads::nearestIntegerTiesToEven(read("Source")) > 0 &&
                                      parameterReads::nearestIntegerTiesToEven(read("Target")) > 0 &&
                                      std::abs(read("Amount")) > negligibleSlotAmount;
-        setWithHostNotification(apvts.getParameter(slotParameterID(slot, "Enabled")),
+        setWithHostNotification(apvts.getParameter(matrixSlotParameterID(slot, "Enabled")),
                                 routesSomething ? 1.0f : 0.0f);
     }
 
     for (int slot = 1; slot <= matrixSlotCount; ++slot)
         if (lostTarget[static_cast<std::size_t>(slot - 1)])
-            setWithHostNotification(apvts.getParameter(slotParameterID(slot, "Enabled")), 0.0f);
+            setWithHostNotification(apvts.getParameter(matrixSlotParameterID(slot, "Enabled")), 0.0f);
 }

@@ -25,11 +25,6 @@ void setFieldFromRaw(TalvaneVeskPresetData& preset, const PresetScalarField& fie
     else
         preset.*field.flag = raw >= 0.5f;
 }
-
-juce::String matrixParameterID(int slot, const char* part)
-{
-    return "matrix" + juce::String(slot + 1) + part;
-}
 } // namespace
 
 TalvaneVeskAudioProcessor::PresetData TalvaneVeskAudioProcessor::captureCurrentPresetData() const
@@ -50,12 +45,12 @@ TalvaneVeskAudioProcessor::PresetData TalvaneVeskAudioProcessor::captureCurrentP
     for (int slot = 0; slot < PresetData::numMatrixSlots; ++slot)
     {
         const auto index = static_cast<size_t>(slot);
-        preset.matrixEnabled[index] = readParameter(matrixParameterID(slot, "Enabled"), 0.0f) >= 0.5f;
-        preset.matrixSource[index] =
-            parameterReads::nearestIntegerTiesToEven(readParameter(matrixParameterID(slot, "Source"), 0.0f));
-        preset.matrixTarget[index] =
-            parameterReads::nearestIntegerTiesToEven(readParameter(matrixParameterID(slot, "Target"), 0.0f));
-        preset.matrixAmount[index] = readParameter(matrixParameterID(slot, "Amount"), 0.0f);
+        preset.matrixEnabled[index] = readParameter(matrixSlotParameterID(slot + 1, "Enabled"), 0.0f) >= 0.5f;
+        preset.matrixSource[index] = parameterReads::nearestIntegerTiesToEven(
+            readParameter(matrixSlotParameterID(slot + 1, "Source"), 0.0f));
+        preset.matrixTarget[index] = parameterReads::nearestIntegerTiesToEven(
+            readParameter(matrixSlotParameterID(slot + 1, "Target"), 0.0f));
+        preset.matrixAmount[index] = readParameter(matrixSlotParameterID(slot + 1, "Amount"), 0.0f);
     }
 
     capture(presetLegacyFields);
@@ -91,12 +86,13 @@ void TalvaneVeskAudioProcessor::applyPresetData(const PresetData& preset)
     for (int slot = 0; slot < PresetData::numMatrixSlots; ++slot)
     {
         const auto index = static_cast<size_t>(slot);
-        write(matrixParameterID(slot, "Enabled"), preset.matrixEnabled[index] ? 1.0f : 0.0f);
-        write(matrixParameterID(slot, "Source"),
+        write(matrixSlotParameterID(slot + 1, "Enabled"), preset.matrixEnabled[index] ? 1.0f : 0.0f);
+        write(matrixSlotParameterID(slot + 1, "Source"),
               static_cast<float>(juce::jlimit(0, matrixSourceCount - 1, preset.matrixSource[index])));
-        write(matrixParameterID(slot, "Target"),
+        write(matrixSlotParameterID(slot + 1, "Target"),
               static_cast<float>(juce::jlimit(0, matrixTargetCount - 1, preset.matrixTarget[index])));
-        write(matrixParameterID(slot, "Amount"), juce::jlimit(-1.0f, 1.0f, preset.matrixAmount[index]));
+        write(matrixSlotParameterID(slot + 1, "Amount"),
+              juce::jlimit(-1.0f, 1.0f, preset.matrixAmount[index]));
     }
 
     apply(presetLegacyFields);
