@@ -145,11 +145,13 @@ void release(void* pointer) noexcept
     std::free(pointer);
 }
 
-void* allocateOrThrow(std::size_t size)
+// What the throwing forms of operator new do when memory runs out: ask the new handler, then try
+// again, or throw when there is none.
+template <typename Allocate> void* allocateOrThrow(Allocate&& allocateOnce)
 {
     for (;;)
     {
-        if (void* pointer = allocate(size))
+        if (void* pointer = allocateOnce())
             return pointer;
         if (auto handler = std::get_new_handler())
             handler();
@@ -161,12 +163,12 @@ void* allocateOrThrow(std::size_t size)
 
 void* operator new(std::size_t size)
 {
-    return allocateOrThrow(size);
+    return allocateOrThrow([size] { return allocate(size); });
 }
 
 void* operator new[](std::size_t size)
 {
-    return allocateOrThrow(size);
+    return allocateOrThrow([size] { return allocate(size); });
 }
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
@@ -219,29 +221,16 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) noexcept
     noteAllocation();
     return __libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size);
 }
-
-void* allocateAlignedOrThrow(std::size_t size, std::align_val_t alignment)
-{
-    for (;;)
-    {
-        if (void* pointer = allocateAligned(size, alignment))
-            return pointer;
-        if (auto handler = std::get_new_handler())
-            handler();
-        else
-            throw std::bad_alloc();
-    }
-}
 } // namespace
 
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
-    return allocateAlignedOrThrow(size, alignment);
+    return allocateOrThrow([=] { return allocateAligned(size, alignment); });
 }
 
 void* operator new[](std::size_t size, std::align_val_t alignment)
 {
-    return allocateAlignedOrThrow(size, alignment);
+    return allocateOrThrow([=] { return allocateAligned(size, alignment); });
 }
 
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
