@@ -1,6 +1,7 @@
 #include "host/HostedPlugin.h"
 #include "processor/ParameterSpecs.h"
 #include "support/AllocationGuard.h"
+#include "support/StateXml.h"
 
 #include <atomic>
 #include <cmath>
@@ -42,22 +43,8 @@ juce::AudioProcessorParameter& parameter(juce::AudioPluginInstance& instance, co
     return *hosted::instrumentParameters(instance)[static_cast<std::size_t>(findParameterIndex(id))];
 }
 
-juce::XmlElement& child(juce::XmlElement& state, const juce::String& id)
-{
-    auto* element = state.getChildByAttribute("id", id);
-    if (element == nullptr)
-    {
-        element = state.createNewChildElement("PARAM");
-        element->setAttribute("id", id);
-    }
-    return *element;
-}
-
-void removeChild(juce::XmlElement& state, const juce::String& id)
-{
-    while (auto* element = state.getChildByAttribute("id", id))
-        state.removeChildElement(element, true);
-}
+using stateXml::parameterChild;
+using stateXml::removeParameterChild;
 } // namespace
 
 // Save in one instance, restore in a fresh one, through the VST3 interface: every parameter the
@@ -169,14 +156,15 @@ TEST(HostState, OlderStatesMigrateAndRepairTheirEnables)
     for (int slot = 1; slot <= 12; ++slot)
     {
         const auto prefix = "matrix" + juce::String(slot);
-        child(*state, prefix + "Source").setAttribute("value", slot <= 4 ? 3 : 0);
-        child(*state, prefix + "Target").setAttribute("value", slot <= 4 ? storedTargets[slot - 1] : 0);
-        child(*state, prefix + "Amount").setAttribute("value", slot <= 4 ? 0.5 : 0.0);
-        removeChild(*state, prefix + "Enabled");
+        parameterChild(*state, prefix + "Source").setAttribute("value", slot <= 4 ? 3 : 0);
+        parameterChild(*state, prefix + "Target")
+            .setAttribute("value", slot <= 4 ? storedTargets[slot - 1] : 0);
+        parameterChild(*state, prefix + "Amount").setAttribute("value", slot <= 4 ? 0.5 : 0.0);
+        removeParameterChild(*state, prefix + "Enabled");
     }
-    child(*state, "matrix1Enabled").setAttribute("value", 1); // kept only where the target lives on
-    removeChild(*state, "lfo2Enabled");
-    removeChild(*state, "modEnv4Enabled");
+    parameterChild(*state, "matrix1Enabled").setAttribute("value", 1); // kept only where the target lives on
+    removeParameterChild(*state, "lfo2Enabled");
+    removeParameterChild(*state, "modEnv4Enabled");
 
     // Switched off first, so that only the repair can switch them on.
     parameter(*instance, "lfo2Enabled").setValueNotifyingHost(0.0f);
@@ -244,9 +232,9 @@ TEST(HostState, ForeignOrDamagedComponentStates)
 
     // A tree of ours with values no parameter can hold.
     auto state = hosted::pluginState(*instance);
-    child(*state, "filter1Cutoff").setAttribute("value", "nan");
-    child(*state, "reverbAmount").setAttribute("value", "-inf");
-    child(*state, "mainVeskCore").setAttribute("value", "1e30");
+    parameterChild(*state, "filter1Cutoff").setAttribute("value", "nan");
+    parameterChild(*state, "reverbAmount").setAttribute("value", "-inf");
+    parameterChild(*state, "mainVeskCore").setAttribute("value", "1e30");
     hosted::setPluginState(*instance, *state);
     const auto restored = hosted::pluginState(*instance);
     for (const auto& spec : parameterSpecs)

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestAccess.h"
 #include "support/AllocationGuard.h"
+#include "support/StateXml.h"
 #include "support/TestFolders.h"
 
 #include <atomic>
@@ -79,20 +80,8 @@ void setRaw(Processor& processor, const char* id, float value)
     parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
 
-juce::XmlElement& parameterChild(juce::XmlElement& root, const juce::String& id)
-{
-    auto* child = root.getChildByAttribute("id", id);
-    if (child == nullptr)
-        child = root.createNewChildElement("PARAM");
-    child->setAttribute("id", id);
-    return *child;
-}
-
-void removeParameterChild(juce::XmlElement& root, const juce::String& id)
-{
-    while (auto* child = root.getChildByAttribute("id", id))
-        root.removeChildElement(child, true);
-}
+using stateXml::parameterChild;
+using stateXml::removeParameterChild;
 
 juce::String slotID(int slot, const char* part)
 {
