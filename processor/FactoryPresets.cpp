@@ -1,25 +1,14 @@
 #include "processor/FactoryPresets.h"
 
+#include "processor/PresetClamps.h"
+
 #include <algorithm>
 
 namespace
 {
 // Thresholds are strict and the arithmetic stays in single precision, so the same tables give
 // the same records on every platform.
-float clampTo(float x, float lo, float hi)
-{
-    return x < lo ? lo : std::min(x, hi);
-}
-
-float clamp01(float x)
-{
-    return clampTo(x, 0.0f, 1.0f);
-}
-
-float clampSigned(float x)
-{
-    return clampTo(x, -1.0f, 1.0f);
-}
+using namespace presetClamps;
 
 using PresetData = TalvaneVeskAudioProcessor::PresetData;
 

@@ -1,6 +1,7 @@
 #include "processor/PresetGenerators.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/PresetClamps.h"
 
 #include <algorithm>
 #include <array>
@@ -15,16 +16,8 @@ using FloatField = float Preset::*;
 // Every generated sound plays at the preset record's default output level.
 constexpr float generatedOutputLevel = 0.8181818f;
 
-// lo when x < lo, else the smaller of x and hi.
-constexpr float clampTo(float x, float lo, float hi) noexcept
-{
-    return x < lo ? lo : std::min(x, hi);
-}
-
-constexpr float clamp01(float x) noexcept
-{
-    return clampTo(x, 0.0f, 1.0f);
-}
+using presetClamps::clamp01;
+using presetClamps::clampTo;
 
 // One draw: a value in [centre - spread, centre + spread).
 float jitter(float centre, float spread, juce::Random& random)
