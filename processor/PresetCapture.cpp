@@ -2,9 +2,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFields.h"
 
-#include <cmath>
-#include <limits>
-
 namespace
 {
 float fieldValue(const TalvaneVeskPresetData& preset, const PresetScalarField& field)
@@ -67,18 +64,13 @@ void TalvaneVeskAudioProcessor::applyPresetData(const PresetData& preset)
     currentPresetIsFactory = false;
     currentFactoryIndex = -1;
 
-    // Each write is one change gesture; the parameter clamps and snaps the value to its range.
-    // A value that is not a number at all is left out, so it can never stick in a parameter and
-    // travel on with the host's project.
-    const auto write = [this](const juce::String& parameterID, float value)
-    {
-        if (std::isfinite(value))
-            writeParameter(parameterID, value);
-    };
-    const auto apply = [&preset, &write](const auto& fields)
+    // Each write is one change gesture; the parameter clamps and snaps the value to its range, and
+    // writeParameter leaves out a value that is not a number at all, so it can never stick in a
+    // parameter and travel on with the host's project.
+    const auto apply = [this, &preset](const auto& fields)
     {
         for (const auto& field : fields)
-            write(field.parameterID, fieldValue(preset, field));
+            writeParameter(field.parameterID, fieldValue(preset, field));
     };
 
     apply(presetSoundFields);
@@ -86,13 +78,15 @@ void TalvaneVeskAudioProcessor::applyPresetData(const PresetData& preset)
     for (int slot = 0; slot < PresetData::numMatrixSlots; ++slot)
     {
         const auto index = static_cast<size_t>(slot);
-        write(matrixSlotParameterID(slot + 1, "Enabled"), preset.matrixEnabled[index] ? 1.0f : 0.0f);
-        write(matrixSlotParameterID(slot + 1, "Source"),
-              static_cast<float>(juce::jlimit(0, matrixSourceCount - 1, preset.matrixSource[index])));
-        write(matrixSlotParameterID(slot + 1, "Target"),
-              static_cast<float>(juce::jlimit(0, matrixTargetCount - 1, preset.matrixTarget[index])));
-        write(matrixSlotParameterID(slot + 1, "Amount"),
-              juce::jlimit(-1.0f, 1.0f, preset.matrixAmount[index]));
+        writeParameter(matrixSlotParameterID(slot + 1, "Enabled"), preset.matrixEnabled[index] ? 1.0f : 0.0f);
+        writeParameter(
+            matrixSlotParameterID(slot + 1, "Source"),
+            static_cast<float>(juce::jlimit(0, matrixSourceCount - 1, preset.matrixSource[index])));
+        writeParameter(
+            matrixSlotParameterID(slot + 1, "Target"),
+            static_cast<float>(juce::jlimit(0, matrixTargetCount - 1, preset.matrixTarget[index])));
+        writeParameter(matrixSlotParameterID(slot + 1, "Amount"),
+                       juce::jlimit(-1.0f, 1.0f, preset.matrixAmount[index]));
     }
 
     apply(presetLegacyFields);
