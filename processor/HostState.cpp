@@ -59,9 +59,6 @@ constexpr std::array<const char*, 9> sourceEnableIDs{"lfo1Enabled",    "lfo2Enab
 // A slot's amount at or below this routes nothing.
 constexpr float negligibleSlotAmount = 1e-6f;
 
-// Schema 1's target that has no successor.
-constexpr int removedSchema1Target = 127;
-
 // Skips one entity reference as the parser reads it, or returns false for any other than those
 // our writer emits (the five named ones and character numbers). The parser reads an unknown name
 // up to the next ';' wherever that is, and may read the expansion as markup, so the scan below
@@ -308,7 +305,7 @@ std::array<bool, matrixSlotCount> migrateSlotTargets(juce::ValueTree& tree, int 
             const int stored = parameterReads::nearestIntegerTiesToEven(
                 StoredTreeReader(child).readFloat(parameterValueKey, 0.0f));
             child.setProperty(parameterValueKey, migrateMatrixTargetIndex(stored, schema), nullptr);
-            if (schema <= 1 && stored == removedSchema1Target)
+            if (schema <= 1 && stored == schema1RemovedTarget)
                 lostTarget[static_cast<std::size_t>(slot - 1)] = true;
         }
     }

@@ -57,9 +57,6 @@ constexpr bool everySchema2IndexMapsIntoSchema3()
     return true;
 }
 static_assert(everySchema2IndexMapsIntoSchema3(), "every schema-2 index needs exactly one schema-3 index");
-
-// Schema 1's target 127 was removed outright; everything above it moved down by one.
-constexpr int schema1RemovedTarget = 127;
 } // namespace
 
 int migrateMatrixTargetIndex(int index, int schema) noexcept

@@ -210,7 +210,11 @@ constexpr int matrixTargetIndexOf(std::string_view parameterID) noexcept
     return 0;
 }
 
+// Schema 1's target that was removed outright, with no successor; everything above it moved down
+// by one.
+inline constexpr int schema1RemovedTarget = 127;
+
 // Turns a target index stored under an older target schema into the current one. Out-of-range
-// indices are clamped, never rejected. Index 127 of schema 1 has no successor and becomes "Off";
-// whoever restores slot enables must switch such a slot off.
+// indices are clamped, never rejected. schema1RemovedTarget becomes "Off"; whoever restores slot
+// enables must switch such a slot off.
 int migrateMatrixTargetIndex(int index, int schema) noexcept;
