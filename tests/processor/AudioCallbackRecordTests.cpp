@@ -2,6 +2,7 @@
 
 #include "processor/AudioCallback.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorRendering.h"
 #include "processor/ProcessorTestAccess.h"
 
 #include <cmath>
@@ -12,12 +13,7 @@ namespace
 using Processor = TalvaneVeskAudioProcessor;
 namespace cb = audioCallback;
 
-void setPlain(Processor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter(id);
-    ASSERT_NE(parameter, nullptr) << id;
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
+using rendering::setPlain;
 
 // Every parameter at a random position and every matrix target with a random offset, so that a
 // wrong index, range or fallback anywhere shows.

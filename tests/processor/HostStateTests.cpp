@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/ProcessorRendering.h"
 #include "processor/ProcessorTestAccess.h"
 #include "support/AllocationGuard.h"
 #include "support/StateXml.h"
@@ -74,11 +75,7 @@ void randomiseParameters(Processor& processor, juce::int64 seed)
         parameter->setValueNotifyingHost(random.nextFloat());
 }
 
-void setRaw(Processor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
+using rendering::setPlain;
 
 using stateXml::parameterChild;
 using stateXml::removeParameterChild;
@@ -469,10 +466,10 @@ TEST(HostState, MissingEnablesAreRepaired)
         Processor processor;
         for (const auto* id : {"lfo1Enabled", "lfo2Enabled", "lfo3Enabled", "rnd1Enabled", "rnd2Enabled",
                                "modEnv1Enabled", "modEnv2Enabled", "modEnv3Enabled", "modEnv4Enabled"})
-            setRaw(processor, id, 0.0f);
+            setPlain(processor, id, 0.0f);
         for (int slot = 1; slot <= 12; ++slot)
-            setRaw(processor, slotID(slot, "Enabled").toRawUTF8(),
-                   slot <= slotCount && slots[slot - 1].expectedEnabled ? 0.0f : 1.0f);
+            setPlain(processor, slotID(slot, "Enabled").toRawUTF8(),
+                     slot <= slotCount && slots[slot - 1].expectedEnabled ? 0.0f : 1.0f);
 
         restore(processor, *xml);
 
@@ -503,13 +500,13 @@ TEST(HostState, MissingEnablesAreRepaired)
 TEST(HostState, MissingChildrenKeepTheCurrentValueAndMissingValuesGiveTheDefault)
 {
     Processor processor;
-    setRaw(processor, "filter1Cutoff", 1234.0f);
-    setRaw(processor, "reverbAmount", 0.77f);
+    setPlain(processor, "filter1Cutoff", 1234.0f);
+    setPlain(processor, "reverbAmount", 0.77f);
     auto xml = savedXml(processor);
     removeParameterChild(*xml, "filter1Cutoff");
     parameterChild(*xml, "reverbAmount").removeAttribute("value");
 
-    setRaw(processor, "filter1Cutoff", 345.0f);
+    setPlain(processor, "filter1Cutoff", 345.0f);
     restore(processor, *xml);
     EXPECT_EQ(raw(processor, "filter1Cutoff"), 345.0f);
     EXPECT_EQ(raw(processor, "reverbAmount"), findParameterSpec("reverbAmount")->defaultValue);

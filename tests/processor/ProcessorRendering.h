@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 // Drives a processor block by block as a host does and keeps what it played.
@@ -96,10 +97,16 @@ inline bool identical(const juce::AudioBuffer<float>& a, const juce::AudioBuffer
     return true;
 }
 
+// Sets a parameter to a plain (real-range) value, as a host's automation would.
 inline void setPlain(TalvaneVeskAudioProcessor& processor, const char* id, float value)
 {
-    if (auto* parameter = processor.apvts.getParameter(id))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    auto* parameter = processor.apvts.getParameter(id);
+    if (parameter == nullptr)
+    {
+        ADD_FAILURE() << "no parameter " << id;
+        return;
+    }
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
 
 inline constexpr const char* effectSwitches[] = {"chorus",       "upperWidthFx", "dimension",
