@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterSpecs.h"
+#include "processor/ParameterTable.h"
 
 #include <array>
 #include <atomic>

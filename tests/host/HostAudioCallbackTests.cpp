@@ -2,7 +2,7 @@
 // block sizes as a host delivers them.
 
 #include "host/HostedPlugin.h"
-#include "processor/ParameterSpecs.h"
+#include "processor/ParameterTable.h"
 #include "support/AllocationGuard.h"
 #include "support/LegacyParameters.h"
 

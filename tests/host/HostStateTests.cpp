@@ -1,5 +1,5 @@
 #include "host/HostedPlugin.h"
-#include "processor/ParameterSpecs.h"
+#include "processor/ParameterTable.h"
 #include "support/AllocationGuard.h"
 #include "support/StateXml.h"
 
