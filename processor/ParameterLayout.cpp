@@ -66,6 +66,19 @@ static_assert(targetsAreDistinctContinuousParameters());
 // 0.0001 as the single-precision constant the rate grid is built on.
 constexpr float rateGrid = 0.0001f;
 
+// JUCE 7's switch keeps whatever normalised value a host writes (0.488, say) while the instrument
+// and the parameter tree act on the switch's state. A restored state that holds that state then
+// skips the switch, and the host goes on showing and automating a value that no state holds. So the
+// switch reports the state it acts on.
+class SwitchParameter final : public juce::AudioParameterBool
+{
+public:
+    using juce::AudioParameterBool::AudioParameterBool;
+
+private:
+    float getValue() const override { return get() ? 1.0f : 0.0f; }
+};
+
 juce::StringArray choiceTexts(const ParameterSpec& spec)
 {
     if (spec.vocabulary == ChoiceVocabulary::matrixTargets)
@@ -128,7 +141,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter(const ParameterSpec& s
     switch (spec.kind)
     {
     case ParameterKind::toggle:
-        return std::make_unique<juce::AudioParameterBool>(parameterID, spec.name, spec.defaultValue >= 0.5f);
+        return std::make_unique<SwitchParameter>(parameterID, spec.name, spec.defaultValue >= 0.5f);
     case ParameterKind::choice:
         return std::make_unique<juce::AudioParameterChoice>(parameterID, spec.name, choiceTexts(spec),
                                                             static_cast<int>(spec.defaultValue));

@@ -12,16 +12,6 @@ namespace
 {
 using PresetData = TalvaneVeskAudioProcessor::PresetData;
 
-// The parameters that no preset touches: the performance mode, the modulation bypass and the
-// legacy controls that only hosts and host states see.
-const std::set<juce::String> parametersOutsidePresets = []
-{
-    std::set<juce::String> ids{"modulationBypass", "performanceMode"};
-    for (std::size_t i = legacyParametersCarriedByPresets; i < std::size(legacyParameters); ++i)
-        ids.insert(legacyParameters[i]);
-    return ids;
-}();
-
 juce::String parameterID(const juce::AudioProcessor& processor, int index)
 {
     const auto* parameter =
@@ -108,7 +98,7 @@ TEST(PresetCapture, CapturedSoundAppliedElsewhereSetsEveryPresetParameterAndNoth
         {
             const auto id = parameterID(destination, static_cast<int>(index));
             SCOPED_TRACE(id);
-            const bool outsidePresets = parametersOutsidePresets.count(id) > 0;
+            const bool outsidePresets = isOutsidePresets(id.toRawUTF8());
             EXPECT_EQ(written.count(static_cast<int>(index)) == 0, outsidePresets);
             EXPECT_EQ(valuesAfter[index], outsidePresets ? valuesBefore[index] : sourceValues[index]);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // The parameters that hosts see, automate and store but that change nothing that is heard: both
 // the in-process and the host-side callback tests automate them and expect identical output. The
@@ -21,3 +22,15 @@ inline constexpr const char* legacyParameters[] = {
     "auraCharacter", "auraAmount", "auraMorph", "auraRate", "harmonicGlowAmount", "harmonicTilt",
     "airTextureAmount", "airTextureColor", "env2Amount", "env2Rate", "env3Amount", "env3Rate",
     "voiceVariation"};
+
+// The parameters that no preset writes: the performance mode, the modulation bypass and the legacy
+// parameters that travel only with hosts and host states.
+inline bool isOutsidePresets(std::string_view id)
+{
+    if (id == "modulationBypass" || id == "performanceMode")
+        return true;
+    for (std::size_t i = legacyParametersCarriedByPresets; i < std::size(legacyParameters); ++i)
+        if (id == legacyParameters[i])
+            return true;
+    return false;
+}
