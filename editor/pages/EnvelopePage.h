@@ -1,0 +1,33 @@
+#pragma once
+
+#include "editor/PluginEditor.h"
+
+// The page behind the "Env" tab: the amp, punch, body and growl envelopes, each with an envelope graph and
+// six knobs.
+// Its timer runs at 24 Hz for the page's whole life and acts only while the page is showing.
+class TalvaneVeskAudioProcessorEditor::EnvelopePage : public juce::Component, public juce::Timer
+{
+public:
+    explicit EnvelopePage(TalvaneVeskAudioProcessor& processor);
+    ~EnvelopePage() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // One titled panel in this page's own panel style.
+    void drawModule(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
+                    const juce::String& subtitle, juce::Colour accent) const;
+
+private:
+    TalvaneVeskAudioProcessor& processor;
+
+    juce::Rectangle<int> ampEnvBounds;
+    juce::Rectangle<int> punchEnvBounds;
+    juce::Rectangle<int> bodyEnvBounds;
+    juce::Rectangle<int> growlEnvBounds;
+
+    friend struct TalvaneVeskEditorTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EnvelopePage)
+};

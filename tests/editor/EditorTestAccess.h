@@ -1,0 +1,82 @@
+#pragma once
+
+#include "editor/PluginEditor.h"
+#include "editor/controls/AboutOverlay.h"
+#include "editor/controls/EnvelopeGraph.h"
+#include "editor/controls/MacroOrb.h"
+#include "editor/controls/PageKnob.h"
+#include "editor/controls/SmallMacroKnob.h"
+#include "editor/controls/VisionCore.h"
+#include "editor/pages/EnvPage.h"
+#include "editor/pages/EnvelopePage.h"
+#include "editor/pages/FilterPage.h"
+#include "editor/pages/FxPage.h"
+#include "editor/pages/GesturePage.h"
+#include "editor/pages/LfoPage.h"
+#include "editor/pages/MatrixPage.h"
+#include "editor/pages/MorphPage.h"
+#include "editor/pages/MotionEnvelopePage.h"
+#include "editor/pages/PresetsPage.h"
+
+// Reaches the editor's and its controls' private members, so tests can drive and observe them.
+// Friend of every editor class; add what a test needs.
+struct TalvaneVeskEditorTestAccess
+{
+    using Editor = TalvaneVeskAudioProcessorEditor;
+
+    explicit TalvaneVeskEditorTestAccess(Editor& editorToUse) : editor(editorToUse) {}
+
+    juce::TextButton& tab(int page) { return editor.tabs[static_cast<std::size_t>(page)]; }
+    Editor::SmallMacroKnob& smallKnob(int index)
+    {
+        return *editor.smallKnobs[static_cast<std::size_t>(index)];
+    }
+    Editor::MacroOrb& depthOrb() { return *editor.depthOrb; }
+    Editor::MacroOrb& forceOrb() { return *editor.forceOrb; }
+    Editor::VisionCore& visionCore() { return *editor.visionCore; }
+    juce::Slider& outputSlider() { return editor.outputSlider; }
+    juce::Label& titleLabel() { return editor.titleLabel; }
+    juce::Label& subtitleLabel() { return editor.subtitleLabel; }
+    juce::Label& performanceLabel() { return editor.performanceLabel; }
+    juce::TextButton& aboutButton() { return editor.aboutButton; }
+    juce::TextButton& previousPresetButton() { return editor.previousPresetButton; }
+    juce::TextButton& nextPresetButton() { return editor.nextPresetButton; }
+    juce::TextButton& favouriteButton() { return editor.favouriteButton; }
+    juce::TextButton& savePresetButton() { return editor.savePresetButton; }
+    juce::TextButton& loadPresetButton() { return editor.loadPresetButton; }
+    juce::TextButton& resetButton() { return editor.resetButton; }
+    juce::TextButton& panicButton() { return editor.panicButton; }
+    juce::TextButton& inspireButton() { return editor.inspireButton; }
+    juce::TextButton& evolveButton() { return editor.evolveButton; }
+    juce::TextButton& performanceSegment(int index)
+    {
+        return editor.performanceSegments[static_cast<std::size_t>(index)];
+    }
+    juce::TextButton& effectSwitch(int index)
+    {
+        return editor.effectSwitches[static_cast<std::size_t>(index)];
+    }
+    Editor::AboutOverlay* aboutOverlay() { return editor.aboutOverlay.get(); }
+    std::vector<juce::Component*> mainPageControls() { return editor.getMainPageControls(); }
+
+    // The component of a page other than Main.
+    juce::Component& page(Editor::Page page)
+    {
+        return *editor.getPageComponents()[static_cast<std::size_t>(page - 1)];
+    }
+
+    Editor::GesturePage& gesturePage() { return *editor.gesturePage; }
+    Editor::MorphPage& morphPage() { return *editor.morphPage; }
+    Editor::EnvPage& envPage() { return *editor.envPage; }
+    Editor::EnvelopePage& envelopePage() { return *editor.envelopePage; }
+    Editor::FilterPage& filterPage() { return *editor.filterPage; }
+    Editor::LfoPage& lfoPage() { return *editor.lfoPage; }
+    Editor::MotionEnvelopePage& motionEnvelopePage() { return *editor.motionEnvelopePage; }
+    Editor::FxPage& fxPage() { return *editor.fxPage; }
+    Editor::MatrixPage& matrixPage() { return *editor.matrixPage; }
+    Editor::PresetsPage& presetsPage() { return *editor.presetsPage; }
+
+    void timerTick() { static_cast<juce::Timer&>(editor).timerCallback(); }
+
+    Editor& editor;
+};

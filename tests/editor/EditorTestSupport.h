@@ -1,0 +1,161 @@
+#pragma once
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// What the editor tests share: an editor on a fresh processor, pictures of components, simulated
+// mouse events and a counter of parameter change gestures.
+namespace editortest
+{
+// A processor with its editor, made the way a host makes it and released in the order JUCE wants.
+struct EditorOnProcessor
+{
+    std::unique_ptr<TalvaneVeskAudioProcessor> processor = std::make_unique<TalvaneVeskAudioProcessor>();
+    std::unique_ptr<TalvaneVeskAudioProcessorEditor> editor{
+        static_cast<TalvaneVeskAudioProcessorEditor*>(processor->createEditorIfNeeded())};
+
+    EditorOnProcessor() = default;
+    EditorOnProcessor(int width, int height) { editor->setSize(width, height); }
+
+    ~EditorOnProcessor()
+    {
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+    }
+
+    void setParameter(const char* parameterID, float plainValue) const
+    {
+        auto* parameter = processor->apvts.getParameter(parameterID);
+        ASSERT_NE(parameter, nullptr) << parameterID;
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+    }
+
+    float parameterValue(const char* parameterID) const
+    {
+        const auto* value = processor->apvts.getRawParameterValue(parameterID);
+        return value != nullptr ? value->load() : -1.0e9f;
+    }
+};
+
+// Paints a component (and its children) into an image of its own size times the scale.
+inline juce::Image render(juce::Component& component, float scale = 1.0f)
+{
+    return component.createComponentSnapshot(component.getLocalBounds(), true, scale);
+}
+
+inline juce::File outputFolder()
+{
+    return juce::File(TALVANE_TEST_OUTPUT_DIR);
+}
+
+// Writes a PNG into the test output folder and returns where it went.
+inline juce::File writePng(const juce::Image& image, const juce::String& name)
+{
+    const auto file = outputFolder().getChildFile(name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    return file;
+}
+
+inline bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (da.getPixelColour(x, y) != db.getPixelColour(x, y))
+                return false;
+    return true;
+}
+
+// A failed comparison leaves both pictures in the test output folder, to be looked at.
+inline void expectSamePicture(const juce::Image& actual, const juce::Image& expected,
+                              const juce::String& name)
+{
+    if (samePixels(actual, expected))
+        return;
+    ADD_FAILURE() << name << ": the pictures differ; see "
+                  << writePng(actual, name + "-actual").getFullPathName() << " and "
+                  << writePng(expected, name + "-expected").getFullPathName();
+}
+
+inline void expectDifferentPicture(const juce::Image& a, const juce::Image& b, const juce::String& name)
+{
+    if (!samePixels(a, b))
+        return;
+    ADD_FAILURE() << name << ": the pictures are the same; see " << writePng(a, name).getFullPathName();
+}
+
+// Mouse events for calling a component's handlers directly: no desktop or window needed.
+inline juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position,
+                                   juce::Point<float> mouseDownPosition, bool dragged = false,
+                                   juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                            &component, now, mouseDownPosition, now, 1, dragged);
+}
+
+// Presses at from, drags in steps to to and lets go: one whole gesture.
+inline void drag(juce::Component& component, juce::Point<float> from, juce::Point<float> to, int steps = 8)
+{
+    component.mouseDown(mouseEvent(component, from, from));
+    for (int i = 1; i <= steps; ++i)
+        component.mouseDrag(
+            mouseEvent(component, from + (to - from) * (static_cast<float>(i) / steps), from, true));
+    component.mouseUp(mouseEvent(component, to, from, true, {}));
+}
+
+inline void click(juce::Component& component, juce::Point<float> position)
+{
+    component.mouseDown(mouseEvent(component, position, position));
+    component.mouseUp(mouseEvent(component, position, position, false, {}));
+}
+
+inline void wheel(juce::Component& component, juce::Point<float> position, float deltaY)
+{
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    component.mouseWheelMove(mouseEvent(component, position, position, false, {}), details);
+}
+
+// Counts the change gestures and value changes a parameter reports to its listeners.
+class GestureCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter(juce::AudioProcessorParameter& parameterToWatch) : parameter(parameterToWatch)
+    {
+        parameter.addListener(this);
+    }
+
+    ~GestureCounter() override { parameter.removeListener(this); }
+
+    int begins = 0;
+    int ends = 0;
+    int valueChanges = 0;
+
+private:
+    void parameterValueChanged(int, float) override { ++valueChanges; }
+    void parameterGestureChanged(int, bool starting) override { ++(starting ? begins : ends); }
+
+    juce::AudioProcessorParameter& parameter;
+};
+
+// Runs the message loop for a while, for what needs it (clicks through triggerClick, async updates).
+inline void pumpMessages(int milliseconds = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+} // namespace editortest
