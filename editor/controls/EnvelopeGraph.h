@@ -45,23 +45,58 @@ public:
         juce::Point<float> releaseControl1, releaseControl2, releaseEnd;
     };
 
-    // The IDs are kept as pointers: callers pass string literals.
+    // The IDs are copied, so a caller may build them (the Motion Env page does).
     EnvelopeGraph(TalvaneVeskAudioProcessor& processor, const juce::String& title, juce::Colour colour,
-                  Source source, const char* attackId, const char* decayId, const char* sustainId,
-                  const char* releaseId);
+                  Source source, const juce::String& attackId, const juce::String& decayId,
+                  const juce::String& sustainId, const juce::String& releaseId);
     ~EnvelopeGraph() override;
 
+    // The parameter's raw value, or the fallback when no parameter has that ID.
+    float getParameterValue(const juce::String& parameterId, float fallback) const;
+
+    // Times take room by this weight, so a long stage takes proportionally less room than a
+    // short one.
+    static float timeWeight(float seconds);
+    static float secondsFromTimeWeight(float weight);
+    // The cubic Bezier at t; the end points beyond 0..1.
+    static juce::Point<float> cubicPoint(juce::Point<float> p0, juce::Point<float> p1, juce::Point<float> p2,
+                                         juce::Point<float> p3, float t);
+
+    GraphGeometry createGeometry() const;
+    DragTarget findDragTarget(juce::Point<float> position, const GraphGeometry& geometry) const;
+    juce::RangedAudioParameter* getParameterForTarget(DragTarget target) const;
+    void updateCursorForTarget(DragTarget target);
+    // Writes the dragged stage from the pointer, against the geometry captured at the press.
+    void updateDraggedParameter(juce::Point<float> position);
+
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
 
 private:
+    const juce::String& idForTarget(DragTarget target) const;
+    void paintPanel(juce::Graphics& g, const GraphGeometry& geometry) const;
+    void paintEnvelope(juce::Graphics& g, const GraphGeometry& geometry) const;
+    void paintHandles(juce::Graphics& g, const GraphGeometry& geometry) const;
+    void paintMotionMarker(juce::Graphics& g, const GraphGeometry& geometry) const;
+    void paintVoiceMarkers(juce::Graphics& g, const GraphGeometry& geometry) const;
+
     TalvaneVeskAudioProcessor& processor;
     juce::String title;
     juce::Colour colour;
     Source source;
-    const char* attackId;
-    const char* decayId;
-    const char* sustainId;
-    const char* releaseId;
+    juce::String attackId;
+    juce::String decayId;
+    juce::String sustainId;
+    juce::String releaseId;
+    DragTarget hoverTarget = DragTarget::None;
+    DragTarget dragTarget = DragTarget::None;
+    juce::RangedAudioParameter* dragParameter = nullptr;
+    GraphGeometry dragStartGeometry;
+    juce::Point<float> dragStartPosition;
 
     friend struct TalvaneVeskEditorTestAccess;
 

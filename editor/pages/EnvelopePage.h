@@ -1,10 +1,13 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "editor/controls/EnvelopeGraph.h"
+#include "editor/controls/PageKnob.h"
 
 // The page behind the "Env" tab: the amp, punch, body and growl envelopes, each with an envelope graph and
 // six knobs.
-// Its timer runs at 24 Hz for the page's whole life and acts only while the page is showing.
+// Its timer runs at 24 Hz for the page's whole life and acts only while the page is showing: it feeds the
+// knobs' modulation indicators and repaints the graphs so their live markers move.
 class TalvaneVeskAudioProcessorEditor::EnvelopePage : public juce::Component, public juce::Timer
 {
 public:
@@ -20,7 +23,18 @@ public:
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
+    void layOutModule(juce::Rectangle<int> module, EnvelopeGraph& graph, std::size_t firstKnob);
+
     TalvaneVeskAudioProcessor& processor;
+
+    EnvelopeGraph ampGraph;
+    EnvelopeGraph punchGraph;
+    EnvelopeGraph bodyGraph;
+    EnvelopeGraph growlGraph;
+
+    // Six per module: amp, punch, body, growl.
+    std::vector<std::unique_ptr<PageKnob>> knobs;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
 
     juce::Rectangle<int> ampEnvBounds;
     juce::Rectangle<int> punchEnvBounds;

@@ -78,5 +78,25 @@ struct TalvaneVeskEditorTestAccess
 
     void timerTick() { static_cast<juce::Timer&>(editor).timerCallback(); }
 
+    // Envelope graphs and the Env page.
+    static Editor::EnvelopeGraph::DragTarget hoverTarget(const Editor::EnvelopeGraph& graph)
+    {
+        return graph.hoverTarget;
+    }
+    static Editor::EnvelopeGraph::DragTarget dragTarget(const Editor::EnvelopeGraph& graph)
+    {
+        return graph.dragTarget;
+    }
+    // Amp, punch, body, growl.
+    static std::array<Editor::EnvelopeGraph*, 4> envelopeGraphs(Editor::EnvelopePage& page)
+    {
+        return {&page.ampGraph, &page.punchGraph, &page.bodyGraph, &page.growlGraph};
+    }
+    static Editor::PageKnob& envelopeKnob(Editor::EnvelopePage& page, int index)
+    {
+        return *page.knobs[static_cast<std::size_t>(index)];
+    }
+    static const juce::String& knobName(const Editor::PageKnob& knob) { return knob.name; }
+
     Editor& editor;
 };
