@@ -76,6 +76,10 @@ struct TalvaneVeskEditorTestAccess
     Editor::MatrixPage& matrixPage() { return *editor.matrixPage; }
     Editor::PresetsPage& presetsPage() { return *editor.presetsPage; }
 
+    static juce::Label& modeLabel(Editor::VisionCore& core) { return core.modeLabel; }
+    static juce::Label& titleLabel(Editor::VisionCore& core) { return core.titleLabel; }
+    static float& phase(Editor::VisionCore& core) { return core.phase; }
+
     void timerTick() { static_cast<juce::Timer&>(editor).timerCallback(); }
 
     // Envelope graphs and the Env page.
