@@ -1,0 +1,67 @@
+// Cost of painting the editor at the design size (1180 x 772), the time per iteration being one
+// frame, with the software renderer every platform build uses: a whole page, and the region a control
+// repaints on each tick of its animation.
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace
+{
+using Editor = TalvaneVeskAudioProcessorEditor;
+
+struct EditorOnScreen
+{
+    // The parameter tree and the editor need a message manager; it outlives both.
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    std::unique_ptr<TalvaneVeskAudioProcessor> processor = std::make_unique<TalvaneVeskAudioProcessor>();
+    std::unique_ptr<Editor> editor{static_cast<Editor*>(processor->createEditorIfNeeded())};
+    juce::Image frame{juce::Image::ARGB, Editor::designWidth, Editor::designHeight, true};
+
+    explicit EditorOnScreen(Editor::Page page)
+    {
+        editor->setSize(Editor::designWidth, Editor::designHeight);
+        editor->setActivePage(page);
+    }
+
+    ~EditorOnScreen()
+    {
+        processor->editorBeingDeleted(editor.get());
+        editor.reset();
+    }
+
+    // Paints what a repaint of the area would: the editor and every child over it.
+    void paint(juce::Rectangle<int> area)
+    {
+        juce::Graphics g(frame);
+        g.reduceClipRegion(area);
+        editor->paintEntireComponent(g, true);
+    }
+};
+
+// The main page whole, as after a page switch or a resize.
+void EditorPaintMainPage(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Main);
+    const auto everything = screen.editor->getLocalBounds();
+    for (auto _ : state)
+        screen.paint(everything);
+}
+BENCHMARK(EditorPaintMainPage)->Unit(benchmark::kMillisecond);
+
+// One frame of the core's 30 Hz animation: its own bounds repainted, with what lies beneath.
+void EditorPaintCoreFrame(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Main);
+    // The core's bounds in the main area, mapped to the window (the main area starts 52 units down).
+    const auto area = juce::Rectangle<int>(450, 30, 280, 320)
+                          .toFloat()
+                          .transformedBy(screen.editor->getMainGuiTransform())
+                          .getSmallestIntegerContainer();
+    for (auto _ : state)
+        screen.paint(area);
+}
+BENCHMARK(EditorPaintCoreFrame)->Unit(benchmark::kMillisecond);
+} // namespace
