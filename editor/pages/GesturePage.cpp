@@ -1,33 +1,104 @@
 #include "editor/pages/GesturePage.h"
 
+#include "editor/AnimationClock.h"
+#include "editor/pages/EngineDisplays.h"
+#include "editor/pages/KnobTable.h"
 #include "editor/pages/PageGrid.h"
 #include "editor/pages/PanelFrame.h"
-#include "processor/PluginProcessor.h"
+
+using namespace enginedisplay;
+
+namespace
+{
+using Style = TalvaneVeskAudioProcessorEditor::PageKnob::ValueStyle;
+
+// In enginedisplay::Knob order.
+const knobtable::KnobRow knobRows[] = {
+    {"Sub Level", 224, 228, 240, Style::Percent, "subWeight"},
+    {"Sub Motion", 178, 190, 218, Style::Percent, "subMotion"},
+    {"Phase Focus", 188, 198, 222, Style::Percent, "gestureContactPosition"},
+    {"Low Grit", 216, 222, 236, Style::Percent, "gestureRosin"},
+    {"Sub Drive", 164, 180, 214, Style::Percent, "gestureFriction"},
+    {"Edge Noise", 144, 68, 92, Style::Percent, "edgeNoise"},
+    {"Punch Hit", 164, 82, 104, Style::Percent, "gestureAttackTransient"},
+    {"Glide", 188, 198, 222, Style::Percent, "gestureBloomTime"},
+    {"Low Swell", 178, 190, 218, Style::Percent, "gestureSwellDepth"},
+    {"Pulse Rate", 216, 222, 236, Style::Percent, "gestureTremoloRate"},
+    {"Pulse Depth", 156, 176, 210, Style::Percent, "gestureTremoloDepth"},
+    {"Pulse Shape", 132, 58, 82, Style::Percent, "gesturePulseShape"},
+    {"Vesk Growl", 224, 228, 240, Style::Percent, "gestureScrape"},
+    {"Vesk Harm", 178, 190, 218, Style::Percent, "gestureHarmonicExcitation"},
+    {"Vesk Edge", 188, 198, 222, Style::Percent, "gestureEdge"},
+    {"Texture", 164, 180, 214, Style::Percent, "gestureGrain"},
+    {"Low Body", 216, 222, 236, Style::Percent, "gestureBodySend"},
+    {"Damping", 144, 68, 92, Style::Percent, "gestureDamping"},
+    {"Retrigger", 224, 228, 240, Style::Percent, "gestureRetrigger"},
+    {"Phase Life", 178, 190, 218, Style::Percent, "gestureHumanize"},
+    {"Bass Mass", 188, 198, 222, Style::Percent, "gestureWeight"},
+    {"Upper Width", 164, 180, 214, Style::Percent, "gestureWidth"},
+    {"Bass Move", 216, 222, 236, Style::Percent, "gestureMotion"},
+    {"Vel Punch", 132, 58, 82, Style::Percent, "gestureVelocity"},
+};
+static_assert(std::size(knobRows) == knobCount);
+} // namespace
 
 TalvaneVeskAudioProcessorEditor::GesturePage::GesturePage(TalvaneVeskAudioProcessor& processorToUse)
     : processor(processorToUse)
+    , knobs(knobtable::makeKnobs(knobRows))
 {
     setOpaque(false);
+    knobtable::showCompact(*this, knobs);
+    knobtable::attach(processor, knobRows, knobs, attachments);
     startTimerHz(24);
 }
 
 TalvaneVeskAudioProcessorEditor::GesturePage::~GesturePage()
 {
     stopTimer();
+    knobtable::release(attachments, knobs);
 }
 
 void TalvaneVeskAudioProcessorEditor::GesturePage::paint(juce::Graphics& g)
 {
-    drawModule(g, subCoreBounds, "SUB CORE", "mono fundamental, phase focus, sub drive and low body",
-               juce::Colour(218, 224, 238));
-    drawModule(g, veskOscBounds, "VESK OSC", "core wave, harmonics, growl, edge and damping",
-               juce::Colour(178, 190, 218));
-    drawModule(g, forceOscBounds, "FORCE OSC", "punch oscillator, grit, edge noise, pulse shape and velocity",
-               juce::Colour(164, 82, 104));
-    drawModule(g, punchMonoBounds, "PUNCH & MONO", "glide, low swell, pulse movement and retrigger behaviour",
-               juce::Colour(204, 212, 232));
-    drawModule(g, mixDriveBounds, "MIX & DRIVE", "bass mass, upper width, phase life and controlled motion",
-               juce::Colour(132, 58, 82));
+    paintAt(g, {editorAnimationSeconds(), clamp01(processor.getGuiOutputActivity())});
+}
+
+void TalvaneVeskAudioProcessorEditor::GesturePage::paintAt(juce::Graphics& g, Moment moment)
+{
+    for (std::size_t i = 0; i < panelSpecs.size(); ++i)
+    {
+        const auto& spec = panelSpecs[i];
+        drawModule(g, getPanelBounds(static_cast<Panel>(i)), spec.title, spec.subtitle,
+                   juce::Colour(spec.red, spec.green, spec.blue));
+    }
+
+    const auto values =
+        readKnobValues([this](Knob knob, float fallback)
+                       { return processor.readParameter(knobRows[knob].parameterId, fallback); });
+    for (std::size_t i = 0; i < panelSpecs.size(); ++i)
+    {
+        const auto panel = static_cast<Panel>(i);
+        paintDisplay(g, panel, getPanelBounds(panel), values, moment);
+    }
+}
+
+juce::Rectangle<int> TalvaneVeskAudioProcessorEditor::GesturePage::getPanelBounds(Panel panel) const
+{
+    switch (panel)
+    {
+    case subCore:
+        return subCoreBounds;
+    case veskOsc:
+        return veskOscBounds;
+    case forceOsc:
+        return forceOscBounds;
+    case punchMono:
+        return punchMonoBounds;
+    case mixDrive:
+    case panelCount:
+        break;
+    }
+    return mixDriveBounds;
 }
 
 void TalvaneVeskAudioProcessorEditor::GesturePage::resized()
@@ -48,12 +119,29 @@ void TalvaneVeskAudioProcessorEditor::GesturePage::resized()
     forceOscBounds = {x0, bottomY, first.first, rows.rest};
     punchMonoBounds = {x0 + first.first + first.gap, bottomY, second.first, rows.rest};
     mixDriveBounds = {punchMonoBounds.getRight() + second.gap, bottomY, second.rest, rows.rest};
+
+    for (std::size_t i = 0; i < panelSpecs.size(); ++i)
+    {
+        const auto& spec = panelSpecs[i];
+        const auto panel = getPanelBounds(static_cast<Panel>(i));
+        for (int k = 0; k < spec.knobCount; ++k)
+            knobs[static_cast<std::size_t>(spec.knobs[static_cast<std::size_t>(k)])]->setBounds(
+                knobBounds(panel, spec.knobCount, k));
+    }
 }
 
 void TalvaneVeskAudioProcessorEditor::GesturePage::timerCallback()
 {
     if (!isShowing())
         return;
+
+    knobtable::feedModulation(processor, knobRows, knobs);
+
+    // Only the displays move with the clock: the panels never change and the knobs repaint
+    // themselves. Each display grows by a pixel for the outline that straddles its edge.
+    for (std::size_t i = 0; i < panelSpecs.size(); ++i)
+        if (const auto display = displayBounds(getPanelBounds(static_cast<Panel>(i))); !display.isEmpty())
+            repaint(display.getSmallestIntegerContainer().expanded(1));
 }
 
 void TalvaneVeskAudioProcessorEditor::GesturePage::drawModule(juce::Graphics& g, juce::Rectangle<int> bounds,

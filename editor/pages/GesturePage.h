@@ -1,10 +1,11 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "editor/pages/EngineDisplayMaths.h"
 
 // The page behind the "Engine" tab: the sub layer and the gesture section, five panels of knobs with an
 // animated engine display each. Its timer runs at 24 Hz for the page's whole life and acts only while the
-// page is showing.
+// page is showing: it feeds the knobs' modulation indicators and repaints the displays.
 class TalvaneVeskAudioProcessorEditor::GesturePage : public juce::Component, public juce::Timer
 {
 public:
@@ -20,7 +21,17 @@ public:
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    // The page at one moment: what paint draws at the clock's time and the output's activity.
+    void paintAt(juce::Graphics& g, enginedisplay::Moment moment);
+    juce::Rectangle<int> getPanelBounds(enginedisplay::Panel panel) const;
+
     TalvaneVeskAudioProcessor& processor;
+
+    // Indexed by enginedisplay::Knob.
+    std::vector<std::unique_ptr<PageKnob>> knobs;
+    std::vector<std::unique_ptr<SliderAttachment>> attachments;
 
     juce::Rectangle<int> subCoreBounds;
     juce::Rectangle<int> forceOscBounds;

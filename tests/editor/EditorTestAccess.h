@@ -102,5 +102,19 @@ struct TalvaneVeskEditorTestAccess
     }
     static const juce::String& knobName(const Editor::PageKnob& knob) { return knob.name; }
 
+    // Engine page.
+    Editor::PageKnob& gestureKnob(int knob)
+    {
+        return *editor.gesturePage->knobs[static_cast<std::size_t>(knob)];
+    }
+    juce::Rectangle<int> gesturePanelBounds(int panel)
+    {
+        return editor.gesturePage->getPanelBounds(static_cast<enginedisplay::Panel>(panel));
+    }
+    void paintGesturePageAt(juce::Graphics& g, enginedisplay::Moment moment)
+    {
+        editor.gesturePage->paintAt(g, moment);
+    }
+
     Editor& editor;
 };
