@@ -32,11 +32,11 @@ struct EditorOnScreen
         editor.reset();
     }
 
-    // Paints what a repaint of the area would: the editor and every child over it.
-    void paint(juce::Rectangle<int> area)
+    // Paints what a repaint of the areas would: the editor and every child over them.
+    void paint(const juce::RectangleList<int>& areas)
     {
         juce::Graphics g(frame);
-        g.reduceClipRegion(area);
+        g.reduceClipRegion(areas);
         editor->paintEntireComponent(g, true);
     }
 };
@@ -64,4 +64,33 @@ void EditorPaintCoreFrame(benchmark::State& state)
         screen.paint(area);
 }
 BENCHMARK(EditorPaintCoreFrame)->Unit(benchmark::kMillisecond);
+
+// The Engine page whole.
+void EditorPaintEnginePage(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Engine);
+    const auto everything = screen.editor->getLocalBounds();
+    for (auto _ : state)
+        screen.paint(everything);
+}
+BENCHMARK(EditorPaintEnginePage)->Unit(benchmark::kMillisecond);
+
+// One tick of the Engine page's 24 Hz timer: its five displays, each grown by a pixel.
+void EditorPaintEngineFrame(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Engine);
+    juce::RectangleList<int> displays;
+    for (const auto& display : {juce::Rectangle<int>(34, 66, 534, 84),
+                                {612, 66, 534, 84},
+                                {34, 414, 341, 84},
+                                {419, 414, 341, 84},
+                                {804, 414, 342, 84}})
+        displays.add(display.expanded(1)
+                         .toFloat()
+                         .transformedBy(screen.editor->getMainGuiTransform())
+                         .getSmallestIntegerContainer());
+    for (auto _ : state)
+        screen.paint(displays);
+}
+BENCHMARK(EditorPaintEngineFrame)->Unit(benchmark::kMillisecond);
 } // namespace
