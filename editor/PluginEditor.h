@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
+
 #include <array>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
@@ -101,6 +103,9 @@ public:
     void updatePerformanceSegmentButtons();
     void updatePerformanceRestrictedGui();
 
+    // The OUTPUT readout: the knob's 0..1 value as 33 v - 24 dB, one decimal.
+    static juce::String formatOutputLevel(double outputValue);
+
     // Written by the preset strip and by the Presets page.
     juce::ComboBox categoryBox;
     juce::ComboBox presetBox;
@@ -126,8 +131,10 @@ private:
     std::array<juce::Component*, pageCount - 1> getPageComponents() const;
     std::vector<juce::Component*> getMainPageControls();
     std::vector<juce::TextButton*> getStyledButtons();
+    void paintStaticLayer(juce::Graphics& g) const;
     void paintHeader(juce::Graphics& g) const;
     void paintMainPanels(juce::Graphics& g) const;
+    void paintPresetStripPanel(juce::Graphics& g) const;
     void paintOutputKnob(juce::Graphics& g) const;
 
     TalvaneVeskAudioProcessor& processor;
@@ -146,6 +153,12 @@ private:
     std::unique_ptr<FxPage> fxPage;
     std::unique_ptr<MatrixPage> matrixPage;
     std::unique_ptr<PresetsPage> presetsPage;
+
+    // Built once: the panel behind the orbs and the core.
+    const juce::Path mainPanelShape;
+    // The window background, the header panel and the main page's panels.
+    CachedLayer staticLayer;
+    bool cacheStaticLayer = true;
 
     // GLIDE, PUNCH, WEIGHT, DEPTH, VESK, BITE, GROWL, DECAY, SUSTAIN, RELEASE, WIDTH, REVERB, ATTACK.
     std::array<std::unique_ptr<SmallMacroKnob>, smallKnobCount> smallKnobs;

@@ -80,6 +80,8 @@ struct TalvaneVeskEditorTestAccess
     static juce::Label& titleLabel(Editor::VisionCore& core) { return core.titleLabel; }
     static float& phase(Editor::VisionCore& core) { return core.phase; }
 
+    bool& cacheStaticLayer() { return editor.cacheStaticLayer; }
+
     void timerTick() { static_cast<juce::Timer&>(editor).timerCallback(); }
 
     // Envelope graphs and the Env page.

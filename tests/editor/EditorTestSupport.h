@@ -75,13 +75,29 @@ inline bool samePixels(const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// Where two pictures of one size differ: how many pixels, and the first of them.
+inline juce::String describeDifference(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return "sizes " + a.getBounds().toString() + " and " + b.getBounds().toString();
+    int count = 0;
+    juce::String first;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y) && count++ == 0)
+                first = "(" + juce::String(x) + ", " + juce::String(y) +
+                        "): " + a.getPixelAt(x, y).toDisplayString(true) + " against " +
+                        b.getPixelAt(x, y).toDisplayString(true);
+    return juce::String(count) + " pixels, the first at " + first;
+}
+
 // A failed comparison leaves both pictures in the test output folder, to be looked at.
 inline void expectSamePicture(const juce::Image& actual, const juce::Image& expected,
                               const juce::String& name)
 {
     if (samePixels(actual, expected))
         return;
-    ADD_FAILURE() << name << ": the pictures differ; see "
+    ADD_FAILURE() << name << ": the pictures differ in " << describeDifference(actual, expected) << "; see "
                   << writePng(actual, name + "-actual").getFullPathName() << " and "
                   << writePng(expected, name + "-expected").getFullPathName();
 }
