@@ -118,5 +118,44 @@ struct TalvaneVeskEditorTestAccess
         editor.gesturePage->paintAt(g, moment);
     }
 
+    // Motion page.
+    static Editor::PageKnob& knob(Editor::LfoPage& page, int index)
+    {
+        return page.knobs[static_cast<std::size_t>(index)];
+    }
+    static juce::ComboBox& shapeSelector(Editor::LfoPage& page, int lfo)
+    {
+        return page.shapeSelectors[static_cast<std::size_t>(lfo)];
+    }
+    static juce::TextButton& sourceSwitch(Editor::LfoPage& page, int source)
+    {
+        return page.switches[static_cast<std::size_t>(source)];
+    }
+    static const motiondisplay::History& randomHistory(const Editor::LfoPage& page, int source)
+    {
+        return source == 0 ? page.random1History : page.random2History;
+    }
+    static std::vector<std::pair<juce::String, juce::Rectangle<int>>> areas(const Editor::LfoPage& page)
+    {
+        return {{"lfo1Area", page.lfo1Area},
+                {"lfo2Area", page.lfo2Area},
+                {"lfo3Area", page.lfo3Area},
+                {"randomArea", page.randomArea},
+                {"lfo1CaptionArea", page.lfo1CaptionArea},
+                {"lfo2CaptionArea", page.lfo2CaptionArea},
+                {"lfo1WaveArea", page.lfo1WaveArea},
+                {"lfo2WaveArea", page.lfo2WaveArea},
+                {"lfo3WaveArea", page.lfo3WaveArea},
+                {"random1Area", page.random1Area},
+                {"random2Area", page.random2Area},
+                {"random1DisplayArea", page.random1DisplayArea},
+                {"random2DisplayArea", page.random2DisplayArea}};
+    }
+
+    // Knobs.
+    static juce::Colour knobColour(const Editor::PageKnob& knob) { return knob.colour; }
+    static Editor::PageKnob::ValueStyle knobStyle(const Editor::PageKnob& knob) { return knob.style; }
+    static bool isCompact(const Editor::PageKnob& knob) { return knob.compactLayout; }
+
     Editor& editor;
 };
