@@ -39,6 +39,20 @@ struct EditorOnScreen
         g.reduceClipRegion(areas);
         editor->paintEntireComponent(g, true);
     }
+
+    // A rectangle of the main area (where the pages lie) in the window.
+    juce::Rectangle<int> inWindow(juce::Rectangle<int> mainAreaRectangle) const
+    {
+        return mainAreaRectangle.toFloat()
+            .transformedBy(editor->getMainGuiTransform())
+            .getSmallestIntegerContainer();
+    }
+
+    void setParameter(const char* parameterID, float value)
+    {
+        if (auto* parameter = processor->apvts.getParameter(parameterID))
+            parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    }
 };
 
 // The main page whole, as after a page switch or a resize.
@@ -93,4 +107,42 @@ void EditorPaintEngineFrame(benchmark::State& state)
         screen.paint(displays);
 }
 BENCHMARK(EditorPaintEngineFrame)->Unit(benchmark::kMillisecond);
+
+// The Motion page with every source on and drawing a curve.
+void showMotionPage(EditorOnScreen& screen)
+{
+    for (const char* id : {"lfo1Enabled", "lfo2Enabled", "lfo3Enabled", "rnd1Enabled", "rnd2Enabled"})
+        screen.setParameter(id, 1.0f);
+    for (const char* id : {"lfo1Depth", "lfo2Depth", "lfo3Depth"})
+        screen.setParameter(id, 0.8f);
+    screen.setParameter("lfo2Shape", 3.0f);
+    screen.setParameter("lfo3Smooth", 0.5f);
+}
+
+// The Motion page whole.
+void EditorPaintMotionPage(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Motion);
+    showMotionPage(screen);
+    const auto everything = screen.editor->getLocalBounds();
+    for (auto _ : state)
+        screen.paint(everything);
+}
+BENCHMARK(EditorPaintMotionPage)->Unit(benchmark::kMillisecond);
+
+// One tick of the Motion page: its three previews and two random histories repainted.
+void EditorPaintMotionFrame(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Motion);
+    showMotionPage(screen);
+    juce::RectangleList<int> displays;
+    for (const auto& area :
+         {juce::Rectangle<int>(330, 64, 235, 80), juce::Rectangle<int>(907, 64, 235, 80),
+          juce::Rectangle<int>(282, 435, 138, 227), juce::Rectangle<int>(468, 431, 324, 72),
+          juce::Rectangle<int>(818, 431, 324, 72)})
+        displays.add(screen.inWindow(area));
+    for (auto _ : state)
+        screen.paint(displays);
+}
+BENCHMARK(EditorPaintMotionFrame)->Unit(benchmark::kMillisecond);
 } // namespace
