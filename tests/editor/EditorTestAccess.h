@@ -81,6 +81,7 @@ struct TalvaneVeskEditorTestAccess
     static float& phase(Editor::VisionCore& core) { return core.phase; }
 
     bool& cacheStaticLayer() { return editor.cacheStaticLayer; }
+    static juce::TextButton& closeButton(Editor::AboutOverlay& overlay) { return overlay.closeButton; }
 
     void timerTick() { static_cast<juce::Timer&>(editor).timerCallback(); }
 
