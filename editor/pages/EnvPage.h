@@ -1,10 +1,13 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "editor/controls/PageKnob.h"
 
 // The page behind the "Hidden Legacy" tab, built and kept like every page but never shown: the 24 section
-// parameters in four modules with animated displays.
-// Its timer runs at 20 Hz for the page's whole life and acts only while the page is showing.
+// parameters in four modules with animated displays. The knobs stay bound, so they follow every parameter
+// change although nobody sees them.
+// Its timer runs at 20 Hz for the page's whole life and acts only while the page is showing; the displays
+// animate from the editor's clock.
 class TalvaneVeskAudioProcessorEditor::EnvPage : public juce::Component, public juce::Timer
 {
 public:
@@ -20,7 +23,18 @@ public:
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
+    // A display's value: the raw value, unclamped, or the display's fallback when missing.
+    float displayValue(const char* parameterID, float fallback) const;
+    void paintSections(juce::Graphics& g, juce::Rectangle<int> module, double seconds) const;
+    void paintPlayers(juce::Graphics& g, juce::Rectangle<int> module, double seconds) const;
+    void paintSeating(juce::Graphics& g, juce::Rectangle<int> module) const;
+    void paintCohesion(juce::Graphics& g, juce::Rectangle<int> module, double seconds) const;
+
     TalvaneVeskAudioProcessor& processor;
+
+    // Six per module: section, player, seating, cohesion.
+    std::vector<std::unique_ptr<PageKnob>> knobs;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
 
     juce::Rectangle<int> sectionBounds;
     juce::Rectangle<int> playerBounds;

@@ -82,6 +82,12 @@ struct TalvaneVeskEditorTestAccess
 
     bool& cacheStaticLayer() { return editor.cacheStaticLayer; }
     static juce::TextButton& closeButton(Editor::AboutOverlay& overlay) { return overlay.closeButton; }
+    static float& phase(Editor::MorphPage& page) { return page.phase; }
+    static std::vector<std::unique_ptr<Editor::PageKnob>>& knobs(Editor::MorphPage& page)
+    {
+        return page.knobs;
+    }
+    static std::vector<std::unique_ptr<Editor::PageKnob>>& knobs(Editor::EnvPage& page) { return page.knobs; }
 
     void timerTick() { static_cast<juce::Timer&>(editor).timerCallback(); }
 
