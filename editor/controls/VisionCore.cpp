@@ -143,10 +143,7 @@ TalvaneVeskAudioProcessorEditor::VisionCore::PaletteInputs
 TalvaneVeskAudioProcessorEditor::VisionCore::readPaletteInputs() const
 {
     const auto read = [this](const char* parameterID, float fallback)
-    {
-        const auto* value = processor.apvts.getRawParameterValue(parameterID);
-        return value != nullptr ? value->load() : fallback;
-    };
+    { return processor.readParameter(parameterID, fallback); };
     // An effect that is switched off adds nothing to the colours, however high its amount.
     const auto whileOn = [&read](const char* switchID, const char* amountID, float fallback)
     { return read(switchID, 0.0f) < 0.5f ? 0.0f : read(amountID, fallback); };
