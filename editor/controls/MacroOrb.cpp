@@ -74,9 +74,6 @@ TalvaneVeskAudioProcessorEditor::MacroOrb::MacroOrb(const juce::String& orbName,
     slider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
     slider.setInterceptsMouseClicks(false, false);
-    slider.setColour(juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
-    slider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
-    slider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
     slider.onValueChange = [this] { repaint(); };
     addAndMakeVisible(slider);
     setMouseCursor(juce::MouseCursor::DraggingHandCursor);

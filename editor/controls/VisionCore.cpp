@@ -53,9 +53,6 @@ TalvaneVeskAudioProcessorEditor::VisionCore::VisionCore(TalvaneVeskAudioProcesso
     slider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
     slider.setInterceptsMouseClicks(false, false);
-    slider.setColour(juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
-    slider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
-    slider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
     slider.onValueChange = [this]
     {
         updateModeLabel();
