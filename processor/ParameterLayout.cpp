@@ -152,11 +152,6 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter(const ParameterSpec& s
                                                        spec.defaultValue);
 }
 
-juce::String matrixSlotParameterID(int slot, const char* part)
-{
-    return "matrix" + juce::String(slot) + part;
-}
-
 ParameterValueTable::ParameterValueTable(juce::AudioProcessorValueTreeState& state)
 {
     for (std::size_t index = 0; index < parameterSpecs.size(); ++index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ParameterIDs.h"
 #include "processor/ParameterTable.h"
 
 #include <array>
@@ -20,10 +21,6 @@ float snapToLegalValue(float rangeStart, float rangeEnd, float value) noexcept;
 
 // The skew that puts `centre` at normalised 0.5, in single precision as the range itself computes.
 float skewForCentre(float minimum, float maximum, float centre) noexcept;
-
-// The ID of one of a matrix slot's parameters: slot 1 to 12, part "Enabled", "Source", "Target" or
-// "Amount". Builds a string: message thread only.
-juce::String matrixSlotParameterID(int slot, const char* part);
 
 juce::NormalisableRange<float> makeParameterRange(const ParameterSpec& spec);
 std::unique_ptr<juce::RangedAudioParameter> makeParameter(const ParameterSpec& spec);
