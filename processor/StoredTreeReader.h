@@ -1,14 +1,16 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <juce_data_structures/juce_data_structures.h>
 #include <limits>
+#include <string>
 
 // Reads the properties of a stored tree (a preset file, a host state) the way juce::var converts
 // them, except that a number that is not finite (or too large for its field) counts as absent:
 // "nan" or "inf" in a file must not reach a parameter, where it would pass every clamp and be saved
-// with the host's project.
+// with the host's project. Numbers in text are read here, not by JUCE.
 class StoredTreeReader
 {
 public:
@@ -70,7 +72,88 @@ public:
 private:
     static double numberOf(const juce::var& value)
     {
-        return value.isString() ? value.toString().getDoubleValue() : static_cast<double>(value);
+        return value.isString() ? leadingNumber(value.toString()) : static_cast<double>(value);
+    }
+
+    static bool isDigit(juce::juce_wchar character) { return character >= '0' && character <= '9'; }
+
+    // The number that text starts with, in the grammar juce::String::getDoubleValue reads (leading
+    // blanks, a sign, "nan" or "inf", digits around a point, an exponent; what follows is ignored, and
+    // text that starts with no number reads as 0). JUCE's own reading overflows a signed int on a long
+    // exponent, so stored text never reaches it.
+    static double leadingNumber(const juce::String& text)
+    {
+        auto character = text.getCharPointer().findEndOfWhitespace();
+        const bool negative = *character == '-';
+        if (negative || *character == '+')
+            ++character;
+
+        const auto startsWith = [&character](const char* word) {
+            return juce::CharacterFunctions::compareIgnoreCaseUpTo(character, juce::CharPointer_ASCII(word),
+                                                                   3) == 0;
+        };
+        if (startsWith("nan"))
+            return std::numeric_limits<double>::quiet_NaN();
+        constexpr auto infinity = std::numeric_limits<double>::infinity();
+        if (startsWith("inf"))
+            return negative ? -infinity : infinity;
+
+        // Significant digits beyond these change no double; the integer ones still count as tens.
+        constexpr std::size_t maxDigits = 800;
+        constexpr long long maxExponent = 1000000;
+        std::string digits;
+        long long exponent = 0;
+        bool anyDigit = false;
+
+        for (; isDigit(*character); ++character)
+        {
+            anyDigit = true;
+            if (digits.size() >= maxDigits)
+                ++exponent;
+            else if (!digits.empty() || *character != '0')
+                digits += static_cast<char>(*character);
+        }
+        if (*character == '.')
+        {
+            for (++character; isDigit(*character); ++character)
+            {
+                anyDigit = true;
+                if (digits.size() >= maxDigits)
+                    continue;
+                if (!digits.empty() || *character != '0')
+                    digits += static_cast<char>(*character);
+                --exponent;
+            }
+        }
+        if (!anyDigit)
+            return 0.0;
+
+        if (*character == 'e' || *character == 'E')
+        {
+            auto power = character + 1;
+            const bool negativePower = *power == '-';
+            if (negativePower || *power == '+')
+                ++power;
+            long long magnitude = 0;
+            for (; isDigit(*power); ++power)
+                magnitude = std::min(maxExponent, magnitude * 10 + static_cast<long long>(*power - '0'));
+            exponent += negativePower ? -magnitude : magnitude;
+        }
+
+        // Far beyond a double's range either way (the digits are at most maxDigits long).
+        double magnitude = 0.0;
+        if (digits.empty() || exponent < -2 * static_cast<long long>(maxDigits))
+            magnitude = 0.0;
+        else if (exponent > 400)
+            magnitude = infinity;
+        else
+        {
+            digits += 'e' + std::to_string(exponent);
+            const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+            if (result.ec == std::errc::result_out_of_range)
+                magnitude = exponent > 0 ? infinity : 0.0;
+        }
+        return negative ? -magnitude : magnitude;
     }
 
     // The property, or nullptr when it is absent or holds a number that is not finite.
