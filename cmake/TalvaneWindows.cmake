@@ -4,39 +4,47 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     message(FATAL_ERROR "The Windows module is built with mingw-w64 (cmake/MingwW64Toolchain.cmake)")
 endif()
 
-# Static libpng and libjpeg for JUCE's image loaders, built once per build folder (again
-# when the script that builds them changes).
-set(talvaneImageLibsScript "${CMAKE_SOURCE_DIR}/cmake/build-mingw-image-libs.sh")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${talvaneImageLibsScript}")
-file(MD5 "${talvaneImageLibsScript}" talvaneImageLibsScriptHash)
-set(talvaneImageLibsPrefix "${CMAKE_BINARY_DIR}/mingw-image-libs")
-set(talvaneImageLibsStamp "${talvaneImageLibsPrefix}/built-by-${talvaneImageLibsScriptHash}")
-set(talvaneImageLibs "${talvaneImageLibsPrefix}/lib/libpng16.a" "${talvaneImageLibsPrefix}/lib/libjpeg.a")
-if(NOT EXISTS "${talvaneImageLibsStamp}")
-    message(STATUS "Building static libpng and libjpeg for mingw-w64 from Debian's sources")
+# Static libpng and libjpeg for JUCE's image loaders and expat for our preset and state readers,
+# built once per build folder (again when the script that builds them changes).
+set(talvaneMingwLibsScript "${CMAKE_SOURCE_DIR}/cmake/build-mingw-libs.sh")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${talvaneMingwLibsScript}")
+file(MD5 "${talvaneMingwLibsScript}" talvaneMingwLibsScriptHash)
+set(talvaneMingwLibsPrefix "${CMAKE_BINARY_DIR}/mingw-libs")
+set(talvaneMingwLibsStamp "${talvaneMingwLibsPrefix}/built-by-${talvaneMingwLibsScriptHash}")
+set(talvaneMingwLibs "${talvaneMingwLibsPrefix}/lib/libpng16.a" "${talvaneMingwLibsPrefix}/lib/libjpeg.a")
+if(NOT EXISTS "${talvaneMingwLibsStamp}")
+    message(STATUS "Building static libpng, libjpeg and expat for mingw-w64 from Debian's sources")
     if(DEFINED ENV{TALVANE_JOBS})
-        set(talvaneImageLibsJobs $ENV{TALVANE_JOBS})
+        set(talvaneMingwLibsJobs $ENV{TALVANE_JOBS})
     else()
-        cmake_host_system_information(RESULT talvaneImageLibsJobs QUERY NUMBER_OF_LOGICAL_CORES)
+        cmake_host_system_information(RESULT talvaneMingwLibsJobs QUERY NUMBER_OF_LOGICAL_CORES)
     endif()
-    file(REMOVE_RECURSE "${talvaneImageLibsPrefix}")
+    # A full path: the script configures other projects in other folders.
+    get_filename_component(talvaneToolchainFile "${CMAKE_TOOLCHAIN_FILE}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+    file(REMOVE_RECURSE "${talvaneMingwLibsPrefix}")
     execute_process(
-        COMMAND bash "${talvaneImageLibsScript}"
-            "${CMAKE_BINARY_DIR}/mingw-image-libs-work" "${talvaneImageLibsPrefix}"
-            "${CMAKE_TOOLCHAIN_FILE}" "${talvaneImageLibsJobs}"
-        RESULT_VARIABLE talvaneImageLibsResult)
-    if(NOT talvaneImageLibsResult EQUAL 0)
-        message(FATAL_ERROR "Could not build libpng and libjpeg for mingw-w64")
+        COMMAND bash "${talvaneMingwLibsScript}"
+            "${CMAKE_BINARY_DIR}/mingw-libs-work" "${talvaneMingwLibsPrefix}"
+            "${talvaneToolchainFile}" "${talvaneMingwLibsJobs}"
+        RESULT_VARIABLE talvaneMingwLibsResult)
+    if(NOT talvaneMingwLibsResult EQUAL 0)
+        message(FATAL_ERROR "Could not build libpng, libjpeg and expat for mingw-w64")
     endif()
-    file(TOUCH "${talvaneImageLibsStamp}")
+    file(TOUCH "${talvaneMingwLibsStamp}")
 endif()
 
 add_library(talvane_windows_juce_deps INTERFACE)
-target_include_directories(talvane_windows_juce_deps SYSTEM INTERFACE "${talvaneImageLibsPrefix}/include")
+target_include_directories(talvane_windows_juce_deps SYSTEM INTERFACE "${talvaneMingwLibsPrefix}/include")
 # zlib comes from Debian's mingw package; -static takes its archive, not the DLL.
-target_link_libraries(talvane_windows_juce_deps INTERFACE ${talvaneImageLibs} z)
+target_link_libraries(talvane_windows_juce_deps INTERFACE ${talvaneMingwLibs} z)
 # No MinGW runtime DLL beside the module: a Windows machine has only its own system DLLs.
 target_link_options(talvane_windows_juce_deps INTERFACE -static)
+
+add_library(EXPAT::EXPAT STATIC IMPORTED GLOBAL)
+set_target_properties(EXPAT::EXPAT PROPERTIES
+    IMPORTED_LOCATION "${talvaneMingwLibsPrefix}/lib/libexpat.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${talvaneMingwLibsPrefix}/include"
+    INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
 
 # Every target that compiles JUCE's modules for Windows.
 function(talvane_windows_juce_target target)

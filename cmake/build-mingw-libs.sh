@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds static mingw-w64 copies of libpng and libjpeg from Debian's own source packages.
+# Builds static mingw-w64 copies of libpng, libjpeg and expat from Debian's own source packages.
 #
-# Debian's JUCE leaves out its bundled image libraries and uses the system's, and Debian
-# ships zlib for mingw-w64 but neither of these two. apt checks the downloads against the
-# signed source index, so nothing unverified is compiled.
+# Debian's JUCE leaves out its bundled image libraries and uses the system's, the preset and state
+# readers use expat, and Debian ships zlib for mingw-w64 but none of these three. apt checks the
+# downloads against the signed source index, so nothing unverified is compiled.
 #
-# usage: build-mingw-image-libs.sh <work dir> <install prefix> <toolchain file> <jobs>
+# usage: build-mingw-libs.sh <work dir> <install prefix> <toolchain file> <jobs>
 set -euo pipefail
 
 workDir=$1
@@ -22,7 +22,7 @@ prefix=$(cd "$prefix" && pwd)
 fetchSource() {
     local package=$1
     local sourceDir=$workDir/$package
-    [ -f "$sourceDir/CMakeLists.txt" ] && return 0
+    [ -f "$sourceDir/.debian-version" ] && return 0
 
     local downloads=$workDir/downloads
     mkdir -p "$downloads"
@@ -53,10 +53,14 @@ fetchSource() {
     return 1
 }
 
+# Builds one target of a package's CMake project, which lies in <package>[/<folder>], into
+# $workDir/build-<package>.
 configureAndBuild() {
-    local name=$1 target=$2
+    local source=$1 target=$2
     shift 2
-    cmake -S "$workDir/$name" -B "$workDir/build-$name" -G Ninja -Wno-dev \
+    local name=${source%%/*}
+    rm -rf "$workDir/build-$name"
+    cmake -S "$workDir/$source" -B "$workDir/build-$name" -G Ninja -Wno-dev \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
     cmake --build "$workDir/build-$name" --target "$target" -j "$jobs" >/dev/null
@@ -64,6 +68,7 @@ configureAndBuild() {
 
 fetchSource libjpeg-turbo
 fetchSource libpng1.6
+fetchSource expat
 
 # libjpeg: the library alone, without the SIMD code (that needs nasm; JUCE decodes the odd
 # image, nothing hot).
@@ -85,5 +90,15 @@ configureAndBuild libpng1.6 png_static -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TE
 pngBuild=$workDir/build-libpng1.6
 cp "$pngBuild"/libpng16*.a "$prefix/lib/libpng16.a"
 cp "$workDir/libpng1.6/"{png.h,pngconf.h} "$pngBuild/pnglibconf.h" "$prefix/include/"
+
+# expat, the library alone (Debian's source holds the project in expat/). Without DTD support: our
+# readers refuse every document type declaration, and Debian's patches test XML_DTD as a number,
+# which the CMake build defines empty. Its headers declare the functions for a DLL unless
+# XML_STATIC is set, which the build that links it does.
+configureAndBuild expat/expat expat -DEXPAT_SHARED_LIBS=OFF -DEXPAT_DTD=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF \
+    -DEXPAT_BUILD_PKGCONFIG=OFF
+cp "$workDir/build-expat/libexpat.a" "$prefix/lib/"
+cp "$workDir/expat/expat/lib/"{expat.h,expat_external.h} "$prefix/include/"
 
 cat "$workDir"/*/.debian-version >"$prefix/debian-sources.txt"

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     juce-modules-source
+    libexpat1-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb x11-utils xauth
     # The Windows module: mingw-w64 cross compilers, zlib for them, the tools that unpack
