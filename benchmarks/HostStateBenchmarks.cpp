@@ -5,6 +5,7 @@
 
 #include "processor/HostStateReader.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/StateXml.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -12,21 +13,9 @@
 
 namespace
 {
-juce::MemoryBlock wrapped(const std::string& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(text.size()));
-    out.write(text.data(), text.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
-
 std::string ownStateText(TalvaneVeskAudioProcessor& processor)
 {
-    juce::MemoryBlock state;
-    processor.getStateInformation(state);
-    return std::string(static_cast<const char*>(state.getData()) + 8, state.getSize() - 9);
+    return stateXml::stateText(stateXml::savedState(processor));
 }
 
 std::string repeated(const std::string& piece, std::size_t times)
@@ -67,7 +56,7 @@ void restore(benchmark::State& state, std::string (*makeText)(TalvaneVeskAudioPr
     // The parameter tree needs a message manager; it outlives the processor.
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
     auto processor = std::make_unique<TalvaneVeskAudioProcessor>();
-    const auto bytes = wrapped(makeText(*processor));
+    const auto bytes = stateXml::wrappedState(makeText(*processor));
 
     const bool readable = readHostState(bytes.getData(), static_cast<int>(bytes.getSize()),
                                         processor->apvts.state.getType(), {})

@@ -1,6 +1,7 @@
 #include "host/HostedPlugin.h"
 #include "processor/ParameterTable.h"
 #include "support/LegacyParameters.h"
+#include "support/StateXml.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -27,11 +28,6 @@ void writeEveryParameter(juce::AudioPluginInstance& instance, float normalised)
         parameter->setValueNotifyingHost(normalised);
 }
 
-void restoreHostState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
-{
-    instance.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-}
-
 } // namespace
 
 TEST(HostOffGridWrites, RestoredStateReadsBackExactly)
@@ -42,14 +38,13 @@ TEST(HostOffGridWrites, RestoredStateReadsBackExactly)
     juce::Random random(15);
     for (auto* parameter : hosted::instrumentParameters(*source))
         parameter->setValueNotifyingHost(random.nextFloat());
-    juce::MemoryBlock state;
-    source->getStateInformation(state);
+    const auto state = stateXml::savedState(*source);
     const auto stored = hosted::pluginState(*source);
     ASSERT_NE(stored, nullptr);
 
     const auto reference = hosted::instantiate();
     ASSERT_NE(reference, nullptr);
-    restoreHostState(*reference, state);
+    stateXml::restoreState(*reference, state);
     const auto expected = hostValues(*reference);
 
     // Each switch reads back exactly the 0 or 1 that the state holds.
@@ -70,7 +65,7 @@ TEST(HostOffGridWrites, RestoredStateReadsBackExactly)
         const auto instance = hosted::instantiate();
         ASSERT_NE(instance, nullptr);
         writeEveryParameter(*instance, written);
-        restoreHostState(*instance, state);
+        stateXml::restoreState(*instance, state);
 
         const auto values = hostValues(*instance);
         for (std::size_t index = 0; index < parameterSpecs.size(); ++index)

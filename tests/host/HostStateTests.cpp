@@ -10,18 +10,6 @@
 
 namespace
 {
-juce::MemoryBlock hostState(juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock state;
-    instance.getStateInformation(state);
-    return state;
-}
-
-void restoreHostState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
-{
-    instance.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-}
-
 void randomiseParameters(juce::AudioPluginInstance& instance, juce::int64 seed)
 {
     juce::Random random(seed);
@@ -56,13 +44,13 @@ TEST(HostState, RoundTripThroughTheHost)
     ASSERT_NE(original, nullptr);
     original->setCurrentProgram(77);
     randomiseParameters(*original, 7);
-    const auto state = hostState(*original);
+    const auto state = stateXml::savedState(*original);
     const auto originalPlugin = hosted::pluginState(*original);
     ASSERT_NE(originalPlugin, nullptr);
 
     const auto restored = hosted::instantiate();
     ASSERT_NE(restored, nullptr);
-    restoreHostState(*restored, state);
+    stateXml::restoreState(*restored, state);
 
     EXPECT_EQ(hostTexts(*restored), hostTexts(*original));
     EXPECT_EQ(restored->getCurrentProgram(), 77);
@@ -88,7 +76,7 @@ TEST(HostState, FavouritesSurviveSaveAndRestore)
 
     const auto second = hosted::instantiate();
     ASSERT_NE(second, nullptr);
-    restoreHostState(*second, hostState(*first));
+    stateXml::restoreState(*second, stateXml::savedState(*first));
     EXPECT_EQ(hosted::pluginState(*second)->getStringAttribute("favouritePresetKeys"), keys);
 }
 
@@ -107,7 +95,7 @@ TEST(HostState, ProgramChangeRightAfterRestoreKeepsTheRestoredSound)
         SCOPED_TRACE("an edited factory preset");
         const auto restored = hosted::instantiate();
         ASSERT_NE(restored, nullptr);
-        restoreHostState(*restored, hostState(*original));
+        stateXml::restoreState(*restored, stateXml::savedState(*original));
         const auto component = hosted::componentState(*restored);
         ASSERT_EQ(restored->getCurrentProgram(), 77);
 
@@ -260,7 +248,8 @@ TEST(HostState, StateCallsWhileBlocksRun)
     ASSERT_NE(other, nullptr);
     other->setCurrentProgram(33);
     randomiseParameters(*other, 10);
-    const auto states = std::array<juce::MemoryBlock, 2>{hostState(*instance), hostState(*other)};
+    const auto states =
+        std::array<juce::MemoryBlock, 2>{stateXml::savedState(*instance), stateXml::savedState(*other)};
 
     std::atomic<long> allocations{0};
     std::atomic<int> blocksDone{0};
@@ -294,8 +283,8 @@ TEST(HostState, StateCallsWhileBlocksRun)
         std::this_thread::yield();
     for (int cycle = 0; cycle < 30; ++cycle)
     {
-        restoreHostState(*instance, states[static_cast<std::size_t>(cycle % 2)]);
-        hostState(*instance);
+        stateXml::restoreState(*instance, states[static_cast<std::size_t>(cycle % 2)]);
+        stateXml::savedState(*instance);
     }
     running = false;
     audio.join();

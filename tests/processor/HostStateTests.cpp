@@ -19,12 +19,7 @@ namespace
 {
 using Processor = TalvaneVeskAudioProcessor;
 
-juce::MemoryBlock savedState(Processor& processor)
-{
-    juce::MemoryBlock state;
-    processor.getStateInformation(state);
-    return state;
-}
+using stateXml::savedState;
 
 std::unique_ptr<juce::XmlElement> savedXml(Processor& processor)
 {
@@ -34,7 +29,7 @@ std::unique_ptr<juce::XmlElement> savedXml(Processor& processor)
 
 void restore(Processor& processor, const juce::MemoryBlock& state)
 {
-    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    stateXml::restoreState(processor, state);
 }
 
 void restore(Processor& processor, const juce::XmlElement& xml)
@@ -42,17 +37,6 @@ void restore(Processor& processor, const juce::XmlElement& xml)
     juce::MemoryBlock state;
     juce::AudioProcessor::copyXmlToBinary(xml, state);
     restore(processor, state);
-}
-
-// The wrapping by hand, so that text the XML classes would never write can be fed in.
-juce::MemoryBlock wrappedText(const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(text.getNumBytesAsUTF8()));
-    out << text;
-    out.writeByte(0);
-    return out.getMemoryBlock();
 }
 
 float raw(const Processor& processor, const char* id)
@@ -566,7 +550,7 @@ TEST(HostState, DataThatIsNotOurStateChangesNothing)
     { inputs.emplace_back(name, juce::MemoryBlock(data, size)); };
     const auto addText = [&](const juce::String& name, const juce::String& text)
     {
-        const auto block = wrappedText(text);
+        const auto block = stateXml::wrappedState(text);
         add(name, block.getData(), block.getSize());
     };
 

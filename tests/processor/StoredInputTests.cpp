@@ -16,16 +16,11 @@ namespace
 {
 using Processor = TalvaneVeskAudioProcessor;
 
-juce::MemoryBlock savedState(Processor& processor)
-{
-    juce::MemoryBlock state;
-    processor.getStateInformation(state);
-    return state;
-}
+using stateXml::savedState;
 
 void restore(Processor& processor, const juce::MemoryBlock& state)
 {
-    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    stateXml::restoreState(processor, state);
 }
 
 // True when every parameter holds a finite value within its range.
@@ -58,19 +53,6 @@ struct Snapshot
     juce::MemoryBlock state;
     juce::StringArray userPresets;
 };
-
-std::vector<std::string> fixtureTexts(const juce::String& pattern, bool unwrapStates)
-{
-    std::vector<std::string> texts;
-    for (const auto& file : storedInputs::fixtureFiles("stored-1.0.2", pattern))
-    {
-        const auto bytes = storedInputs::bytesOf(file);
-        texts.push_back(unwrapStates
-                            ? storedInputs::stateText(bytes)
-                            : std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()));
-    }
-    return texts;
-}
 
 // A processor that has been through some use: an edited preset, a favourite, a cached user preset.
 void bringIntoUse(Processor& processor, const juce::File& folder)
@@ -113,43 +95,30 @@ TEST(StoredInputs, FilesAndStatesWrittenEarlierLoadToTheSameValues)
 }
 
 // The inputs that broke the earlier readers, through the real entry points: the refused ones change
-// nothing; the three well-formed ones (a processing instruction followed by text, a number no float
-// holds) load, the number counting as absent.
+// nothing, the well-formed ones load.
 TEST(StoredInputs, MalformedFixturesThroughTheEntryPoints)
 {
     const auto folder = uniqueTestFolder("talvane-malformed");
     ASSERT_TRUE(folder.createDirectory());
 
-    const std::pair<const char*, bool> expectations[] = {
-        {"preset-hang-min.xml", false},
-        {"preset-hang-pi-text.xml", true},
-        {"preset-hbo-bom-only.xml", false},
-        {"preset-hbo-readQuotedString.xml", false},
-        {"preset-hbo-xmlparser-invalid-utf8.xml", false},
-        {"preset-stackoverflow-fuzzer-found.xml", false},
-        {"preset-ubsan-readDoubleValue.xml", true},
-        {"state-dup-id.bin", false},
-        {"state-hang-pi-text.bin", true},
-        {"state-hbo-invalid-utf8.bin", false},
-        {"state-ubsan-readDoubleValue.bin", true},
-    };
-    for (const auto& [name, accepted] : expectations)
+    for (const auto& input : storedInputs::malformedInputs)
     {
-        SCOPED_TRACE(name);
-        const auto file = storedInputs::fixture("malformed-input").getChildFile(name);
+        SCOPED_TRACE(input.fileName);
         Processor processor;
         bringIntoUse(processor, folder);
         const Snapshot before(processor);
 
-        if (juce::String(name).startsWith("preset"))
+        if (input.isPreset())
         {
-            EXPECT_EQ(processor.loadUserPresetFromFile(file), accepted);
+            EXPECT_EQ(processor.loadUserPresetFromFile(
+                          storedInputs::fixture("malformed-input").getChildFile(input.fileName)),
+                      input.readable);
         }
         else
         {
-            restore(processor, storedInputs::bytesOf(file));
+            restore(processor, input.bytes());
         }
-        EXPECT_EQ(Snapshot(processor) == before, !accepted);
+        EXPECT_EQ(Snapshot(processor) == before, !input.readable);
         EXPECT_TRUE(everyParameterInRange(processor));
     }
 
@@ -167,7 +136,7 @@ TEST(StoredInputs, MutatedPresetsThroughTheEntryPoints)
 
     Processor processor, reloaded;
     bringIntoUse(processor, folder);
-    storedInputs::Mutator mutator(fixtureTexts("*.qxpreset", false), 2804);
+    storedInputs::Mutator mutator(storedInputs::earlierDocuments("*.qxpreset", false), 2804);
     int accepted = 0;
     for (int round = 0; round < 1000; ++round)
     {
@@ -207,12 +176,12 @@ TEST(StoredInputs, MutatedStatesThroughTheEntryPoints)
 
     Processor processor, reloaded;
     bringIntoUse(processor, folder);
-    storedInputs::Mutator mutator(fixtureTexts("*.bin", true), 2805);
+    storedInputs::Mutator mutator(storedInputs::earlierDocuments("*.bin", true), 2805);
     int accepted = 0;
     for (int round = 0; round < 1000; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
-        const auto input = storedInputs::wrappedState(mutator.next());
+        const auto input = stateXml::wrappedState(mutator.next());
         const bool readable = readHostState(input.getData(), static_cast<int>(input.getSize()),
                                             processor.apvts.state.getType(), {})
                                   .has_value();

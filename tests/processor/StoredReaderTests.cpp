@@ -61,26 +61,14 @@ std::optional<RestoredHostState> readState(const juce::MemoryBlock& bytes)
     return ::testing::AssertionSuccess();
 }
 
-std::vector<std::string> fixtureTexts(const juce::String& pattern, bool unwrapStates)
-{
-    std::vector<std::string> texts;
-    for (const auto& file : storedInputs::fixtureFiles("stored-1.0.2", pattern))
-    {
-        const auto bytes = storedInputs::bytesOf(file);
-        texts.push_back(unwrapStates
-                            ? storedInputs::stateText(bytes)
-                            : std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()));
-    }
-    return texts;
-}
 } // namespace
 
 // For any well-formed document the tree is the one JUCE's own parser and ValueTree::fromXml give.
 TEST(StoredXml, ReadsTheTreeThatJucesParserReads)
 {
     const std::string documents[] = {
-        fixtureTexts("*.qxpreset", false).front(),
-        fixtureTexts("state-*.bin", true).front(),
+        storedInputs::earlierDocuments("*.qxpreset", false).front(),
+        storedInputs::earlierDocuments("state-*.bin", true).front(),
         "<!-- by hand --><?pi x?>\n<Root b='2' a=\"&amp;&lt;&gt;&quot;&apos;&#233;&#x6F22;\">text"
         "<Child x=\"1\"><Inner/></Child><![CDATA[<not an element>]]><Child x=\"2\"/></Root>\n",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R n=\"\xc3\xa9\xe6\xbc\xa2 \xf0\x9f\x8e\xb8\" e=\"\"/>",
@@ -209,35 +197,21 @@ TEST(StoredNumbers, ReadAsJuceReadsThemWithoutItsOverflow)
     }
 }
 
-// The inputs that broke the earlier readers. Three are well-formed documents, a processing instruction
-// followed by text or a number far beyond a float, and are read; the others are refused.
+// The inputs that broke the earlier readers: the well-formed ones read, the others refused.
 TEST(StoredInputs, MalformedFixturesAtTheReaders)
 {
-    const std::pair<const char*, bool> expectations[] = {
-        {"preset-hang-min.xml", false},
-        {"preset-hang-pi-text.xml", true},
-        {"preset-hbo-bom-only.xml", false},
-        {"preset-hbo-readQuotedString.xml", false},
-        {"preset-hbo-xmlparser-invalid-utf8.xml", false},
-        {"preset-stackoverflow-fuzzer-found.xml", false},
-        {"preset-ubsan-readDoubleValue.xml", true},
-        {"state-dup-id.bin", false},
-        {"state-hang-pi-text.bin", true},
-        {"state-hbo-invalid-utf8.bin", false},
-        {"state-ubsan-readDoubleValue.bin", true},
-    };
     ASSERT_EQ(storedInputs::fixtureFiles("malformed-input", "*-*").size(),
-              static_cast<int>(std::size(expectations)));
+              static_cast<int>(std::size(storedInputs::malformedInputs)));
 
-    for (const auto& [name, accepted] : expectations)
+    for (const auto& input : storedInputs::malformedInputs)
     {
-        SCOPED_TRACE(name);
-        const auto bytes = storedInputs::bytesOf(storedInputs::fixture("malformed-input").getChildFile(name));
+        SCOPED_TRACE(input.fileName);
+        const auto bytes = input.bytes();
         ASSERT_GT(bytes.getSize(), 0u);
-        if (juce::String(name).startsWith("preset"))
+        if (input.isPreset())
         {
             const auto preset = presetFileFormat::fromBytes(bytes.getData(), bytes.getSize());
-            EXPECT_EQ(preset.has_value(), accepted);
+            EXPECT_EQ(preset.has_value(), input.readable);
             if (preset)
             {
                 EXPECT_EQ(preset->output, TalvaneVeskPresetData{}.output);
@@ -246,7 +220,7 @@ TEST(StoredInputs, MalformedFixturesAtTheReaders)
         else
         {
             const auto state = readState(bytes);
-            EXPECT_EQ(state.has_value(), accepted);
+            EXPECT_EQ(state.has_value(), input.readable);
             if (state)
             {
                 EXPECT_TRUE(holdsEveryParameterAsANumber(state->parameters));
@@ -259,7 +233,7 @@ TEST(StoredInputs, MalformedFixturesAtTheReaders)
 // written and read again to the same record (or refused by the writer, when its reader would refuse it).
 TEST(StoredInputs, MutatedPresetsAreRefusedOrReadBackAlike)
 {
-    storedInputs::Mutator mutator(fixtureTexts("*.qxpreset", false), 2801);
+    storedInputs::Mutator mutator(storedInputs::earlierDocuments("*.qxpreset", false), 2801);
     int accepted = 0;
     for (int round = 0; round < 3000; ++round)
     {
@@ -295,12 +269,12 @@ TEST(StoredInputs, MutatedPresetsAreRefusedOrReadBackAlike)
 // and such a tree written and read again gives the same tree and bookkeeping.
 TEST(StoredInputs, MutatedStatesAreRefusedOrReadBackAlike)
 {
-    storedInputs::Mutator mutator(fixtureTexts("*.bin", true), 2802);
+    storedInputs::Mutator mutator(storedInputs::earlierDocuments("*.bin", true), 2802);
     juce::Random random(2803);
     int accepted = 0;
     for (int round = 0; round < 3000; ++round)
     {
-        auto bytes = storedInputs::wrappedState(mutator.next());
+        auto bytes = stateXml::wrappedState(mutator.next());
         // Now and then the wrapping itself is damaged.
         if (random.nextInt(10) == 0)
             static_cast<char*>(bytes.getData())[random.nextInt(9)] ^=

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/StateXml.h"
+
 #include <juce_core/juce_core.h>
 #include <string>
 #include <vector>
@@ -28,23 +30,46 @@ inline juce::Array<juce::File> fixtureFiles(const juce::String& folder, const ju
     return files;
 }
 
-// The text inside a state's wrapping (magic, length, text, zero byte), and text wrapped as a state.
-inline std::string stateText(const juce::MemoryBlock& state)
+// The documents of the earlier version's files: preset files as they are, states without their
+// wrapping.
+inline std::vector<std::string> earlierDocuments(const juce::String& pattern, bool unwrapStates)
 {
-    if (state.getSize() < 9)
-        return {};
-    return std::string(static_cast<const char*>(state.getData()) + 8, state.getSize() - 9);
+    std::vector<std::string> texts;
+    for (const auto& file : fixtureFiles("stored-1.0.2", pattern))
+    {
+        const auto bytes = bytesOf(file);
+        texts.push_back(unwrapStates
+                            ? stateXml::stateText(bytes)
+                            : std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()));
+    }
+    return texts;
 }
 
-inline juce::MemoryBlock wrappedState(const std::string& text)
+// The inputs that broke the earlier readers (tests/fixtures/malformed-input), and whether the
+// readers take them: three are well-formed documents (a processing instruction followed by text, a
+// number far beyond a float) and are read; the others are refused.
+struct MalformedInput
 {
-    juce::MemoryOutputStream out;
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(text.size()));
-    out.write(text.data(), text.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
+    const char* fileName;
+    bool readable;
+
+    bool isPreset() const { return juce::String(fileName).startsWith("preset"); }
+    juce::MemoryBlock bytes() const { return bytesOf(fixture("malformed-input").getChildFile(fileName)); }
+};
+
+inline constexpr MalformedInput malformedInputs[] = {
+    {"preset-hang-min.xml", false},
+    {"preset-hang-pi-text.xml", true},
+    {"preset-hbo-bom-only.xml", false},
+    {"preset-hbo-readQuotedString.xml", false},
+    {"preset-hbo-xmlparser-invalid-utf8.xml", false},
+    {"preset-stackoverflow-fuzzer-found.xml", false},
+    {"preset-ubsan-readDoubleValue.xml", true},
+    {"state-dup-id.bin", false},
+    {"state-hang-pi-text.bin", true},
+    {"state-hbo-invalid-utf8.bin", false},
+    {"state-ubsan-readDoubleValue.bin", true},
+};
 
 // Damaged copies of valid documents: bytes flipped, inserted, deleted or spliced in from another
 // document, and edits that know XML's syntax (duplicated attributes and elements, deep nesting,
