@@ -74,7 +74,11 @@ TalvaneVeskAudioProcessorEditor::MacroOrb::MacroOrb(const juce::String& orbName,
     slider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
     slider.setInterceptsMouseClicks(false, false);
-    slider.onValueChange = [this] { repaint(); };
+    slider.onValueChange = [this]
+    {
+        picture.invalidate();
+        repaint();
+    };
     addAndMakeVisible(slider);
     setMouseCursor(juce::MouseCursor::DraggingHandCursor);
 }
@@ -217,11 +221,15 @@ void TalvaneVeskAudioProcessorEditor::MacroOrb::updateValueFromMouse(juce::Point
 
 void TalvaneVeskAudioProcessorEditor::MacroOrb::paint(juce::Graphics& g)
 {
-    const auto geometry = getGeometry();
-    if (usesDiscreteMode())
-        paintDiscrete(g, geometry);
-    else
-        paintContinuous(g, geometry);
+    picture.draw(g, getLocalBounds(),
+                 [this](juce::Graphics& layer)
+                 {
+                     const auto geometry = getGeometry();
+                     if (usesDiscreteMode())
+                         paintDiscrete(layer, geometry);
+                     else
+                         paintContinuous(layer, geometry);
+                 });
 }
 
 void TalvaneVeskAudioProcessorEditor::MacroOrb::paintDiscrete(juce::Graphics& g,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
 #include "editor/PluginEditor.h"
 
 // The large painted rotary control of the main page (DEPTH and FORCE). The four discrete names
@@ -53,6 +54,9 @@ private:
     juce::Colour colour;
     juce::Slider slider;
     float modulationAmount = 0.0f;
+    // The orb only changes with its value, but the core beside it repaints 30 times a second over
+    // part of it: the orb is drawn from this picture until the value or the size changes.
+    CachedLayer picture;
 
     friend struct TalvaneVeskEditorTestAccess;
 

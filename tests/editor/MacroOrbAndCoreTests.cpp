@@ -194,6 +194,29 @@ TEST(MacroOrb, PointerSelectsModesWithDeadZoneHysteresisJumpAndGapSnap)
                        });
 }
 
+TEST(MacroOrb, PictureFollowsEveryValueChange)
+{
+    editortest::EditorOnProcessor fixture;
+    auto& orb = Access(*fixture.editor).depthOrb();
+    editortest::render(orb); // paints once at the old value
+
+    // Whatever moves the value (the host, the pointer, the wheel), the next paint shows the new mode
+    // exactly as an orb that never showed another one.
+    const auto expectFreshPicture = [&orb](int mode, const juce::String& name)
+    {
+        Editor::MacroOrb fresh("DEPTH", juce::Colour(132, 58, 82));
+        fresh.setBounds(orb.getBounds());
+        fresh.getSlider().setValue(mode / 6.0, juce::sendNotificationSync);
+        editortest::expectSamePicture(editortest::render(orb), editortest::render(fresh), name);
+    };
+    fixture.setParameter("mainGesture", 5.0f / 6.0f);
+    expectFreshPicture(5, "orb-after-host");
+    orb.stepDiscreteMode(-3);
+    expectFreshPicture(2, "orb-after-step");
+    orb.setSize(300, 300);
+    expectFreshPicture(2, "orb-after-resize");
+}
+
 TEST(MacroOrbAndCore, ParameterOnlyEverHoldsTheSevenPositions)
 {
     editortest::EditorOnProcessor fixture;
