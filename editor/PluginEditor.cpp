@@ -633,7 +633,7 @@ void TalvaneVeskAudioProcessorEditor::configureOutputSlider()
     outputSlider.setColour(juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
     outputSlider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
     outputSlider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
-    outputSlider.onValueChange = [this] { repaint(); };
+    outputSlider.onValueChange = [this] { repaint(getOutputKnobArea()); };
 }
 
 void TalvaneVeskAudioProcessorEditor::configureComboBoxes()
@@ -1042,6 +1042,19 @@ juce::String TalvaneVeskAudioProcessorEditor::formatOutputLevel(double outputVal
     if (text == "-0.0")
         text = "0.0";
     return text + " dB";
+}
+
+juce::Rectangle<int> TalvaneVeskAudioProcessorEditor::getOutputKnobArea() const
+{
+    // The knob with its shadow, and the readout box with its caption row to the right.
+    const auto knob = outputSlider.getBounds();
+    const juce::Rectangle<int> readout{knob.getRight() + 10, knob.getY() - 7, 88, 40};
+    return knob.getUnion(readout)
+        .expanded(0, 4)
+        .toFloat()
+        .transformedBy(getMainGuiTransform())
+        .getSmallestIntegerContainer()
+        .expanded(1);
 }
 
 void TalvaneVeskAudioProcessorEditor::paintOutputKnob(juce::Graphics& g) const

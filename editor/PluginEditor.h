@@ -136,6 +136,9 @@ private:
     void paintMainPanels(juce::Graphics& g) const;
     void paintPresetStripPanel(juce::Graphics& g) const;
     void paintOutputKnob(juce::Graphics& g) const;
+    // What a change of the OUTPUT knob repaints, in window pixels: only the knob and its readout
+    // change with it, so the rest of the window is left alone.
+    juce::Rectangle<int> getOutputKnobArea() const;
 
     TalvaneVeskAudioProcessor& processor;
 

@@ -22,6 +22,10 @@ public:
     void resized() override;
 
 private:
+    // The value ring's colour at a position along it (0 at the bottom, going clockwise): the
+    // knob's colour lightened, brightening to the half-way point, then cooling.
+    juce::Colour ringColourAt(float position) const;
+
     juce::String name;
     juce::Colour colour;
     juce::Slider slider;

@@ -24,6 +24,21 @@ struct TalvaneVeskEditorTestAccess
 {
     using Editor = TalvaneVeskAudioProcessorEditor;
 
+    // The insides of a page knob or a small macro knob.
+    struct Knob
+    {
+        explicit Knob(Editor::PageKnob& knob) : pageKnob(&knob) {}
+        explicit Knob(Editor::SmallMacroKnob& knob) : smallKnob(&knob) {}
+
+        juce::Label& nameLabel() { return pageKnob != nullptr ? pageKnob->nameLabel : smallKnob->nameLabel; }
+        juce::Label& valueLabel() { return pageKnob->valueLabel; }
+        juce::Colour colour() const { return pageKnob != nullptr ? pageKnob->colour : smallKnob->colour; }
+        juce::Colour ringColourAt(float position) const { return smallKnob->ringColourAt(position); }
+
+        Editor::PageKnob* pageKnob = nullptr;
+        Editor::SmallMacroKnob* smallKnob = nullptr;
+    };
+
     explicit TalvaneVeskEditorTestAccess(Editor& editorToUse) : editor(editorToUse) {}
 
     juce::TextButton& tab(int page) { return editor.tabs[static_cast<std::size_t>(page)]; }

@@ -1,5 +1,6 @@
 #include "tests/editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/ShowingOnDesktop.h"
 #include "tests/processor/ProcessorTestAccess.h"
 
 #include <functional>
@@ -435,5 +436,26 @@ TEST(EditorWindow, DrawingTheStillLayerFromItsCacheChangesNoPixel)
         editortest::render(editor, c.snapshotScale);
         editortest::expectSamePicture(editortest::render(editor, c.snapshotScale), direct,
                                       "still-layer-" + name);
+    }
+}
+
+TEST(EditorWindow, TurningOutputRepaintsOnlyTheKnobAndItsReadout)
+{
+    EditorOnProcessor fixture;
+    editortest::ShowingOnDesktop window(*fixture.editor);
+    for (const auto& size : {std::pair{1180, 772}, {2360, 1544}})
+    {
+        window.setSize(size.first, size.second);
+        fixture.editor->setSize(size.first, size.second);
+        const float scale = fixture.editor->getGuiScale();
+        window.peer().repainted.clear();
+        fixture.setParameter("output", size.first == 1180 ? 0.3f : 0.6f);
+
+        // The knob and the readout with its caption span main-area x 784..934, y 635..694.
+        const auto repainted = window.peer().repainted.getBounds();
+        const auto needed = juce::Rectangle<float>(784.0f, 635.0f + 52.0f, 150.0f, 59.0f) * scale;
+        EXPECT_TRUE(repainted.toFloat().contains(needed)) << repainted.toString();
+        EXPECT_LT(repainted.getWidth(), 170.0f * scale);
+        EXPECT_LT(repainted.getHeight(), 80.0f * scale);
     }
 }
