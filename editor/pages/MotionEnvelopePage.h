@@ -1,13 +1,24 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "editor/controls/EnvelopeGraph.h"
+#include "editor/controls/PageKnob.h"
+
+#include <array>
+#include <memory>
+#include <vector>
 
 // The page behind the "Motion Env" tab: the four assignable motion envelopes, each with a graph, a switch
-// and six knobs.
+// and six knobs. The graphs edit their four stage parameters by dragging; the knobs and switches are
+// bound through attachments.
 // Its timer runs at 24 Hz for the page's whole life and acts only while the page is showing.
 class TalvaneVeskAudioProcessorEditor::MotionEnvelopePage : public juce::Component, public juce::Timer
 {
 public:
+    static constexpr int envelopeCount = 4;
+    static constexpr int knobsPerEnvelope = 6; // Attack, Decay, Sustain, Release, Curve, Velocity
+    static constexpr int knobCount = envelopeCount * knobsPerEnvelope;
+
     explicit MotionEnvelopePage(TalvaneVeskAudioProcessor& processor);
     ~MotionEnvelopePage() override;
 
@@ -20,12 +31,28 @@ public:
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    // "modEnv" + the envelope's number (1 to 4) + the knob's label, as "modEnv3Release".
+    static juce::String parameterIdFor(int envelope, int knobInEnvelope);
+
+    void layoutPanel(int envelope, juce::Rectangle<int> panel);
+    void paintBackdrop(juce::Graphics& g) const;
+
     TalvaneVeskAudioProcessor& processor;
 
-    juce::Rectangle<int> env1Area;
-    juce::Rectangle<int> env2Area;
-    juce::Rectangle<int> env3Area;
-    juce::Rectangle<int> env4Area;
+    std::array<EnvelopeGraph, envelopeCount> graphs;
+    std::array<juce::TextButton, envelopeCount> switches;
+    // Six per envelope, envelope 1 first.
+    std::array<PageKnob, knobCount> knobs;
+
+    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+
+    juce::Rectangle<int> env1Area, env2Area, env3Area, env4Area;
+
+    CachedLayer backdrop;
 
     friend struct TalvaneVeskEditorTestAccess;
 

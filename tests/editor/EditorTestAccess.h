@@ -174,6 +174,36 @@ struct TalvaneVeskEditorTestAccess
                 {"random2DisplayArea", page.random2DisplayArea}};
     }
 
+    // Motion Env page.
+    static Editor::EnvelopeGraph& graph(Editor::MotionEnvelopePage& page, int envelope)
+    {
+        return page.graphs[static_cast<std::size_t>(envelope)];
+    }
+    static juce::TextButton& envelopeSwitch(Editor::MotionEnvelopePage& page, int envelope)
+    {
+        return page.switches[static_cast<std::size_t>(envelope)];
+    }
+    static Editor::PageKnob& knob(Editor::MotionEnvelopePage& page, int index)
+    {
+        return page.knobs[static_cast<std::size_t>(index)];
+    }
+    static std::array<juce::Rectangle<int>, 4> areas(const Editor::MotionEnvelopePage& page)
+    {
+        return {page.env1Area, page.env2Area, page.env3Area, page.env4Area};
+    }
+
+    // Envelope graphs.
+    static juce::String graphTitle(const Editor::EnvelopeGraph& graph) { return graph.title; }
+    static juce::Colour graphColour(const Editor::EnvelopeGraph& graph) { return graph.colour; }
+    static Editor::EnvelopeGraph::Source graphSource(const Editor::EnvelopeGraph& graph)
+    {
+        return graph.source;
+    }
+    static juce::StringArray graphParameterIds(const Editor::EnvelopeGraph& graph)
+    {
+        return {graph.attackId, graph.decayId, graph.sustainId, graph.releaseId};
+    }
+
     // Knobs.
     static juce::Colour knobColour(const Editor::PageKnob& knob) { return knob.colour; }
     static Editor::PageKnob::ValueStyle knobStyle(const Editor::PageKnob& knob) { return knob.style; }

@@ -1,7 +1,7 @@
 #include "editor/pages/PanelFrame.h"
 #include "tests/editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestSupport.h"
-#include "tests/editor/PlayingProcessor.h"
+#include "tests/editor/PageOnProcessor.h"
 #include "tests/editor/ShowingOnDesktop.h"
 
 using Editor = TalvaneVeskAudioProcessorEditor;
@@ -63,27 +63,17 @@ const SourceKnobs sourceKnobs[] = {{0, 7}, {7, 7}, {14, 6}, {20, 4}, {24, 4}};
 // Components keep their alpha in eight bits.
 constexpr float alphaStep = 1.0f / 255.0f;
 
-struct MotionPageOnProcessor
+struct MotionPageOnProcessor : editortest::PageOnProcessor<Editor::LfoPage>
 {
-    TalvaneVeskAudioProcessor processor;
-    Editor::LfoPage page{processor};
-
     MotionPageOnProcessor()
     {
-        page.setBounds(0, 0, 1180, 720);
         // Factory presets switch unused sources off; these tests start from every source on.
         for (const char* id : switchIDs)
             set(id, 1.0f);
     }
 
-    void set(const char* parameterID, float value)
-    {
-        editortest::setPlainValue(processor, parameterID, value);
-    }
-    float value(const char* parameterID) const { return editortest::plainValue(processor, parameterID); }
     Knob& knob(int index) { return Access::knob(page, index); }
     juce::TextButton& sourceSwitch(int index) { return Access::sourceSwitch(page, index); }
-    void tick() { static_cast<juce::Timer&>(page).timerCallback(); }
 
     juce::Rectangle<int> area(const juce::String& name) const
     {
