@@ -48,6 +48,22 @@ struct EditorOnScreen
             .getSmallestIntegerContainer();
     }
 
+    // A low note held for a quarter second at 48 kHz, so the envelope telemetry moves.
+    void playHeldNote()
+    {
+        processor->setPlayConfigDetails(0, 2, 48000.0, 512);
+        processor->prepareToPlay(48000.0, 512);
+        juce::AudioBuffer<float> buffer(2, 512);
+        for (int block = 0; block < 24; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 36, 0.8f), 0);
+            buffer.clear();
+            processor->processBlock(buffer, midi);
+        }
+    }
+
     void setParameter(const char* parameterID, float value)
     {
         if (auto* parameter = processor->apvts.getParameter(parameterID))
@@ -145,4 +161,28 @@ void EditorPaintMotionFrame(benchmark::State& state)
         screen.paint(displays);
 }
 BENCHMARK(EditorPaintMotionFrame)->Unit(benchmark::kMillisecond);
+
+// The Motion Env page whole, with a note playing so the graphs show their live markers.
+void EditorPaintMotionEnvPage(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::MotionEnv);
+    screen.playHeldNote();
+    const auto everything = screen.editor->getLocalBounds();
+    for (auto _ : state)
+        screen.paint(everything);
+}
+BENCHMARK(EditorPaintMotionEnvPage)->Unit(benchmark::kMillisecond);
+
+// One tick of the Motion Env page: its four graphs repainted.
+void EditorPaintMotionEnvFrame(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::MotionEnv);
+    screen.playHeldNote();
+    juce::RectangleList<int> graphs;
+    for (const auto offset : {juce::Point<int>(0, 0), {578, 0}, {0, 348}, {578, 348}})
+        graphs.add(screen.inWindow(juce::Rectangle<int>(30, 59, 542, 128) + offset));
+    for (auto _ : state)
+        screen.paint(graphs);
+}
+BENCHMARK(EditorPaintMotionEnvFrame)->Unit(benchmark::kMillisecond);
 } // namespace
