@@ -279,3 +279,26 @@ TEST(MotionEnvelopePage, TimerFeedsIndicatorsAndRepaintsTheGraphsOnlyWhileShowin
     EXPECT_FLOAT_EQ(f.knob(13).getModulationAmount(), led);
     EXPECT_TRUE(window.peer().repainted.isEmpty());
 }
+
+TEST(MotionEnvelopePage, KnobsReadTimesAndCentredCurves)
+{
+    MotionEnvelopePageOnProcessor f;
+    struct Case
+    {
+        int knob;
+        const char* parameterID;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "modEnv1Attack", 0.08f, "80 ms"}, {3, "modEnv1Release", 1.4f, "1.40 s"},
+        {4, "modEnv1Curve", 0.5f, "0%"},      {10, "modEnv2Curve", 0.75f, "+50%"},
+        {22, "modEnv4Curve", 0.25f, "-50%"},  {20, "modEnv4Sustain", 0.68f, "68%"},
+    };
+    for (const auto& c : cases)
+    {
+        f.set(c.parameterID, c.value);
+        const auto& knob = f.knob(c.knob);
+        EXPECT_EQ(knob.formatValue(knob.getSlider().getValue()), c.text) << c.parameterID << " " << c.value;
+    }
+}

@@ -373,3 +373,25 @@ TEST(MotionPage, PreviewFollowsShapeAndShapingKnobsButNotRate)
     f.set("lfo2Depth", 0.5f);
     editortest::expectSamePicture(f.picture("lfo1WaveArea"), previous, "motion-preview-other-lfo");
 }
+
+TEST(MotionPage, RateAndSyncKnobsReadFreeAndTempoDivisions)
+{
+    MotionPageOnProcessor f;
+    struct Case
+    {
+        int knob;
+        const char* parameterID;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "lfo1Sync", 0.0f, "FREE"},   {1, "lfo1Sync", 3.0f, "1 BAR"},    {8, "lfo2Sync", 6.0f, "1/4"},
+        {8, "lfo2Sync", 11.0f, "1/16T"}, {0, "lfo1Rate", 2.0f, "2.000 Hz"},
+    };
+    for (const auto& c : cases)
+    {
+        f.set(c.parameterID, c.value);
+        const auto& knob = f.knob(c.knob);
+        EXPECT_EQ(knob.formatValue(knob.getSlider().getValue()), c.text) << c.parameterID << " " << c.value;
+    }
+}
