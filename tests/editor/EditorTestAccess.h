@@ -209,5 +209,19 @@ struct TalvaneVeskEditorTestAccess
     static Editor::PageKnob::ValueStyle knobStyle(const Editor::PageKnob& knob) { return knob.style; }
     static bool isCompact(const Editor::PageKnob& knob) { return knob.compactLayout; }
 
+    // Fx page: knobs in the order they are bound, switches and modules from chorus to glass and glow.
+    Editor::PageKnob& fxKnob(int knob) { return *editor.fxPage->knobs[static_cast<std::size_t>(knob)]; }
+    juce::TextButton& fxSwitch(int module)
+    {
+        return editor.fxPage->switches[static_cast<std::size_t>(module)];
+    }
+    juce::Rectangle<int> fxModuleBounds(int module) { return editor.fxPage->getModuleBounds(module); }
+
+    // Matrix page: route index 0 to 11.
+    Editor::MatrixPage::MatrixRouteRow& matrixRow(int route)
+    {
+        return *editor.matrixPage->rows[static_cast<std::size_t>(route)];
+    }
+
     Editor& editor;
 };

@@ -40,6 +40,9 @@ struct EditorOnProcessor
     }
 };
 
+// A component keeps its alpha in 8 bits: 0.3 reads back as 77 / 255.
+inline constexpr float alphaStep = 0.5f / 255.0f;
+
 // Paints a component (and its children) into an image of its own size times the scale.
 inline juce::Image render(juce::Component& component, float scale = 1.0f)
 {
