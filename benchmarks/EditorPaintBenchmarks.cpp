@@ -71,13 +71,18 @@ struct EditorOnScreen
     }
 };
 
-// The main page whole, as after a page switch or a resize.
-void EditorPaintMainPage(benchmark::State& state)
+// A page whole, as after a page switch or a resize.
+void paintWholePage(benchmark::State& state, Editor::Page page)
 {
-    EditorOnScreen screen(Editor::Main);
+    EditorOnScreen screen(page);
     const auto everything = screen.editor->getLocalBounds();
     for (auto _ : state)
         screen.paint(everything);
+}
+
+void EditorPaintMainPage(benchmark::State& state)
+{
+    paintWholePage(state, Editor::Main);
 }
 BENCHMARK(EditorPaintMainPage)->Unit(benchmark::kMillisecond);
 
@@ -95,15 +100,23 @@ void EditorPaintCoreFrame(benchmark::State& state)
 }
 BENCHMARK(EditorPaintCoreFrame)->Unit(benchmark::kMillisecond);
 
-// The Engine page whole.
 void EditorPaintEnginePage(benchmark::State& state)
 {
-    EditorOnScreen screen(Editor::Engine);
-    const auto everything = screen.editor->getLocalBounds();
-    for (auto _ : state)
-        screen.paint(everything);
+    paintWholePage(state, Editor::Engine);
 }
 BENCHMARK(EditorPaintEnginePage)->Unit(benchmark::kMillisecond);
+
+void EditorPaintFxPage(benchmark::State& state)
+{
+    paintWholePage(state, Editor::Fx);
+}
+BENCHMARK(EditorPaintFxPage)->Unit(benchmark::kMillisecond);
+
+void EditorPaintMatrixPage(benchmark::State& state)
+{
+    paintWholePage(state, Editor::Matrix);
+}
+BENCHMARK(EditorPaintMatrixPage)->Unit(benchmark::kMillisecond);
 
 // One tick of the Engine page's 24 Hz timer: its five displays, each grown by a pixel.
 void EditorPaintEngineFrame(benchmark::State& state)
