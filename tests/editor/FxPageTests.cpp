@@ -123,6 +123,33 @@ TEST(FxPage, ModulesSwitchesAndKnobsSitWhereTheLayoutPutsThemAndFollowTheirParam
     }
 }
 
+TEST(FxPage, KnobsReadTheirParametersInTheirOwnUnitsAndTheTypesByName)
+{
+    editortest::EditorOnProcessor fixture;
+    TalvaneVeskEditorTestAccess access(*fixture.editor);
+
+    struct Case
+    {
+        int knob;
+        float hostValue;
+        const char* text;
+    };
+    const Case cases[] = {
+        {17, 0.0f, "0%"},        {17, 0.9f, "90%"},     // delay Feedback, 0..0.9
+        {18, 0.7f, "70%"},                              // delay Mix, 0..0.7
+        {1, 0.16f, "0.160 Hz"},  {5, 1.2f, "1.200 Hz"}, // chorus and width Rate
+        {16, 0.46f, "460 ms"},   {16, 1.2f, "1.20 s"},  // delay Time
+        {15, 0.0f, "STEREO"},    {15, 2.0f, "PING PONG"}, {15, 5.0f, "CLOUD"}, {19, 0.0f, "ROOM"},
+        {19, 4.0f, "CATHEDRAL"}, {19, 2.0f, "HALL"},      {24, 0.22f, "22%"}, // Glass
+    };
+    for (const auto& c : cases)
+    {
+        fixture.setParameter(knobPlacements[c.knob].parameterID, c.hostValue);
+        EXPECT_EQ(TalvaneVeskEditorTestAccess::Knob(access.fxKnob(c.knob)).valueLabel().getText(), c.text)
+            << knobPlacements[c.knob].parameterID << " at " << c.hostValue;
+    }
+}
+
 TEST(FxPage, PerformanceModeDisablesAndDimsTheModulesItSwitchesOff)
 {
     editortest::EditorOnProcessor fixture;

@@ -100,6 +100,7 @@ TEST(MatrixPage, RouteControlsWriteTheirParametersAndFollowTheHost)
         const auto amount = routeParameter(route, "Amount");
         row.amountKnob.getSlider().setValue(-0.25, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ(fixture.parameterValue(amount.toRawUTF8()), -0.25f);
+        EXPECT_EQ(TalvaneVeskEditorTestAccess::Knob(row.amountKnob).valueLabel().getText(), "-25%");
         fixture.setParameter(amount.toRawUTF8(), 0.5f);
         EXPECT_FLOAT_EQ(static_cast<float>(row.amountKnob.getSlider().getValue()), 0.5f);
     }
