@@ -223,5 +223,36 @@ struct TalvaneVeskEditorTestAccess
         return *editor.matrixPage->rows[static_cast<std::size_t>(route)];
     }
 
+    // The Filter page.
+    struct FilterPageParts
+    {
+        Editor::FilterPage& page;
+
+        Editor::PageKnob& knob(int index) { return *page.knobs[static_cast<std::size_t>(index)]; }
+        Editor::EnvelopeGraph& envelopeGraph() { return page.filterEnvelopeGraph; }
+        // Model, mode, slope of filter 1, then of filter 2, then routing.
+        std::array<juce::ComboBox*, 7> selectors()
+        {
+            return {&page.filter1ModelBox, &page.filter1ModeBox, &page.filter1SlopeBox,
+                    &page.filter2ModelBox, &page.filter2ModeBox, &page.filter2SlopeBox,
+                    &page.routingBox};
+        }
+        juce::TextButton& toggle(int filter) { return filter == 0 ? page.filter1Toggle : page.filter2Toggle; }
+        // Filter one, filter two, envelope, character.
+        std::array<juce::Rectangle<int>, 4> panels()
+        {
+            return {page.filterOneArea, page.filterTwoArea, page.envelopeArea, page.characterArea};
+        }
+        juce::Rectangle<int> graphArea(int filter)
+        {
+            return filter == 0 ? page.filter1GraphArea : page.filter2GraphArea;
+        }
+        juce::Rectangle<int> characterDisplayArea() { return page.characterDisplayArea; }
+        int activeGraph() const { return page.activeGraph; }
+        bool graphHovered() const { return page.graphHovered; }
+        bool graphDragging() const { return page.graphDragging; }
+    };
+    static FilterPageParts filterPageParts(Editor::FilterPage& page) { return {page}; }
+
     Editor& editor;
 };
