@@ -71,13 +71,20 @@ struct EditorOnScreen
     }
 };
 
-// A page whole, as after a page switch or a resize.
-void paintWholePage(benchmark::State& state, Editor::Page page)
+// A page whole, as after a page switch or a resize, with its parameters set up first when it needs it.
+void paintWholePage(benchmark::State& state, Editor::Page page, void (*setUp)(EditorOnScreen&) = nullptr)
 {
     EditorOnScreen screen(page);
+    if (setUp != nullptr)
+        setUp(screen);
     const auto everything = screen.editor->getLocalBounds();
     for (auto _ : state)
         screen.paint(everything);
+}
+
+void playHeldNote(EditorOnScreen& screen)
+{
+    screen.playHeldNote();
 }
 
 void EditorPaintMainPage(benchmark::State& state)
@@ -151,11 +158,7 @@ void showMotionPage(EditorOnScreen& screen)
 // The Motion page whole.
 void EditorPaintMotionPage(benchmark::State& state)
 {
-    EditorOnScreen screen(Editor::Motion);
-    showMotionPage(screen);
-    const auto everything = screen.editor->getLocalBounds();
-    for (auto _ : state)
-        screen.paint(everything);
+    paintWholePage(state, Editor::Motion, showMotionPage);
 }
 BENCHMARK(EditorPaintMotionPage)->Unit(benchmark::kMillisecond);
 
@@ -178,11 +181,7 @@ BENCHMARK(EditorPaintMotionFrame)->Unit(benchmark::kMillisecond);
 // The Motion Env page whole, with a note playing so the graphs show their live markers.
 void EditorPaintMotionEnvPage(benchmark::State& state)
 {
-    EditorOnScreen screen(Editor::MotionEnv);
-    screen.playHeldNote();
-    const auto everything = screen.editor->getLocalBounds();
-    for (auto _ : state)
-        screen.paint(everything);
+    paintWholePage(state, Editor::MotionEnv, playHeldNote);
 }
 BENCHMARK(EditorPaintMotionEnvPage)->Unit(benchmark::kMillisecond);
 
@@ -198,4 +197,36 @@ void EditorPaintMotionEnvFrame(benchmark::State& state)
         screen.paint(graphs);
 }
 BENCHMARK(EditorPaintMotionEnvFrame)->Unit(benchmark::kMillisecond);
+
+// The Env page whole, with a note playing so the graphs show their live markers: also one tick of
+// its 24 Hz timer, which repaints the whole page.
+void EditorPaintEnvPage(benchmark::State& state)
+{
+    paintWholePage(state, Editor::Env, playHeldNote);
+}
+BENCHMARK(EditorPaintEnvPage)->Unit(benchmark::kMillisecond);
+
+// The Filter page whole, as after a page switch or a selector change (which repaints it).
+void EditorPaintFilterPage(benchmark::State& state)
+{
+    paintWholePage(state, Editor::Filter, playHeldNote);
+}
+BENCHMARK(EditorPaintFilterPage)->Unit(benchmark::kMillisecond);
+
+// One tick of the Filter page's 30 Hz timer: both response graphs and the character display
+// (grown by 4 for their shadows) and the envelope graph, with what lies beneath.
+void EditorPaintFilterFrame(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Filter);
+    screen.playHeldNote();
+    juce::RectangleList<int> areas;
+    for (const auto& area : {juce::Rectangle<int>(26, 110, 550, 99),
+                             {604, 110, 550, 99},
+                             {604, 455, 550, 99},
+                             {32, 413, 538, 117}})
+        areas.add(screen.inWindow(area));
+    for (auto _ : state)
+        screen.paint(areas);
+}
+BENCHMARK(EditorPaintFilterFrame)->Unit(benchmark::kMillisecond);
 } // namespace
