@@ -413,9 +413,20 @@ void TalvaneVeskAudioProcessorEditor::EnvelopeGraph::paint(juce::Graphics& g)
     if (hasNoArea(geometry.bounds))
         return;
 
-    paintPanel(g, geometry);
-    paintEnvelope(g, geometry);
-    paintHandles(g, geometry);
+    const ShapeKey key{geometry.attack,  geometry.decay, geometry.sustain,
+                       geometry.release, hoverTarget,    dragTarget};
+    if (key != shapeKey)
+    {
+        shape.invalidate();
+        shapeKey = key;
+    }
+    shape.draw(g, *this, getLocalBounds(),
+               [this, &geometry](juce::Graphics& layer)
+               {
+                   paintPanel(layer, geometry);
+                   paintEnvelope(layer, geometry);
+                   paintHandles(layer, geometry);
+               });
     if (source >= Source::MotionEnv1 && source <= Source::MotionEnv4)
         paintMotionMarker(g, geometry);
     else

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
 #include "editor/PluginEditor.h"
+
+#include <tuple>
 
 // The interactive attack-decay-sustain-release display of the Env, Filter and Motion Env pages:
 // draws the shape from four parameters, lets the user drag a handle per stage (one change gesture
@@ -97,6 +100,12 @@ private:
     juce::RangedAudioParameter* dragParameter = nullptr;
     GraphGeometry dragStartGeometry;
     juce::Point<float> dragStartPosition;
+
+    // Panel, curve and handles change only with the stage values and the highlighted handle; the
+    // markers and the title are painted over them afresh.
+    using ShapeKey = std::tuple<float, float, float, float, DragTarget, DragTarget>;
+    CachedLayer shape;
+    ShapeKey shapeKey;
 
     friend struct TalvaneVeskEditorTestAccess;
 

@@ -72,14 +72,19 @@ TalvaneVeskAudioProcessorEditor::EnvelopePage::~EnvelopePage()
 
 void TalvaneVeskAudioProcessorEditor::EnvelopePage::paint(juce::Graphics& g)
 {
-    drawModule(g, ampEnvBounds, "AMP ENV", "final bass level, curve and velocity response",
-               juce::Colour(220, 226, 240));
-    drawModule(g, punchEnvBounds, "PUNCH ENV", "transient hit, low-end snap and bass articulation",
-               juce::Colour(164, 82, 104));
-    drawModule(g, bodyEnvBounds, "BODY ENV", "bass body, weight bloom and low resonance movement",
-               juce::Colour(174, 190, 220));
-    drawModule(g, growlEnvBounds, "GROWL ENV", "growl, bite, harmonic edge and dark upper movement",
-               juce::Colour(202, 212, 234));
+    modules.draw(
+        g, *this, getLocalBounds(),
+        [this](juce::Graphics& layer)
+        {
+            drawModule(layer, ampEnvBounds, "AMP ENV", "final bass level, curve and velocity response",
+                       juce::Colour(220, 226, 240));
+            drawModule(layer, punchEnvBounds, "PUNCH ENV",
+                       "transient hit, low-end snap and bass articulation", juce::Colour(164, 82, 104));
+            drawModule(layer, bodyEnvBounds, "BODY ENV", "bass body, weight bloom and low resonance movement",
+                       juce::Colour(174, 190, 220));
+            drawModule(layer, growlEnvBounds, "GROWL ENV",
+                       "growl, bite, harmonic edge and dark upper movement", juce::Colour(202, 212, 234));
+        });
 }
 
 void TalvaneVeskAudioProcessorEditor::EnvelopePage::resized()

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/controls/EnvelopeGraph.h"
 #include "editor/controls/PageKnob.h"
+#include "editor/CachedLayer.h"
 
 // The page behind the "Env" tab: the amp, punch, body and growl envelopes, each with an envelope graph and
 // six knobs.
@@ -40,6 +41,9 @@ private:
     juce::Rectangle<int> punchEnvBounds;
     juce::Rectangle<int> bodyEnvBounds;
     juce::Rectangle<int> growlEnvBounds;
+
+    // The four module frames, repainted only when the size or the pixel scale changes.
+    CachedLayer modules;
 
     friend struct TalvaneVeskEditorTestAccess;
 

@@ -168,6 +168,15 @@ void TalvaneVeskAudioProcessorEditor::FilterPage::configureToggleButton(juce::Te
 
 void TalvaneVeskAudioProcessorEditor::FilterPage::paint(juce::Graphics& g)
 {
+    // The captions lie beside the pictures, never under them, so they can go with the frames.
+    panels.draw(g, *this, getLocalBounds(), [this](juce::Graphics& layer) { paintPanels(layer); });
+    drawFilterResponse(g, filter1GraphArea, 0);
+    drawFilterResponse(g, filter2GraphArea, 1);
+    drawCharacterDisplay(g, characterDisplayArea);
+}
+
+void TalvaneVeskAudioProcessorEditor::FilterPage::paintPanels(juce::Graphics& g) const
+{
     g.fillAll(juce::Colours::black.withAlpha(0.08f));
     drawModule(g, filterOneArea, "FILTER ONE", "Primary contour and articulation",
                juce::Colour(218, 224, 238));
@@ -177,10 +186,6 @@ void TalvaneVeskAudioProcessorEditor::FilterPage::paint(juce::Graphics& g)
                juce::Colour(150, 72, 98));
     drawModule(g, characterArea, "SPECTRAL CHARACTER", "Formant, damping, focus and stereo motion",
                juce::Colour(178, 190, 220));
-
-    drawFilterResponse(g, filter1GraphArea, 0);
-    drawFilterResponse(g, filter2GraphArea, 1);
-    drawCharacterDisplay(g, characterDisplayArea);
 
     const std::pair<const juce::ComboBox*, const char*> captions[] = {
         {&filter1ModelBox, "MODEL"}, {&filter1ModeBox, "MODE"}, {&filter1SlopeBox, "SLOPE"},

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/controls/EnvelopeGraph.h"
 #include "editor/controls/PageKnob.h"
+#include "editor/CachedLayer.h"
 
 #include <initializer_list>
 
@@ -45,6 +46,7 @@ private:
     void configureComboBox(juce::ComboBox& box, std::initializer_list<const char*> items);
     void configureToggleButton(juce::TextButton& button, const juce::String& text);
     void drawComboLabel(juce::Graphics& g, const juce::ComboBox& box, const juce::String& text) const;
+    void paintPanels(juce::Graphics& g) const;
     void layOutKnobRow(juce::Rectangle<int> panel, std::size_t firstKnob, int rowHeight);
     int graphUnder(juce::Point<float> position) const;
     void endResponseDrag();
@@ -71,6 +73,10 @@ private:
     juce::Rectangle<int> filter1GraphArea;
     juce::Rectangle<int> filter2GraphArea;
     juce::Rectangle<int> characterDisplayArea;
+
+    // The shade, the panel frames and the selector captions, repainted only when the size or the
+    // pixel scale changes; the pictures are painted over them afresh.
+    CachedLayer panels;
 
     juce::RangedAudioParameter* dragCutoffParameter = nullptr;
     juce::RangedAudioParameter* dragResonanceParameter = nullptr;

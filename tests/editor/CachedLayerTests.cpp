@@ -1,4 +1,5 @@
 #include "editor/CachedLayer.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,40 @@ int largestChannelDifference(const juce::Image& a, const juce::Image& b)
         }
     return largest;
 }
+// Paints a panel with a gradient, an outline and a caption, through the cache or straight away.
+class Panel : public juce::Component
+{
+public:
+    explicit Panel(bool cached) : useCache(cached) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        if (useCache)
+            layer.draw(g, *this, getLocalBounds(), [this](juce::Graphics& target) { paintPanel(target); });
+        else
+            paintPanel(g);
+    }
+
+    int paints = 0;
+
+private:
+    void paintPanel(juce::Graphics& g)
+    {
+        ++paints;
+        const auto area = getLocalBounds().toFloat().reduced(6.5f);
+        juce::ColourGradient body(juce::Colour(40, 90, 200).withAlpha(0.4f), area.getTopLeft(),
+                                  juce::Colour(9, 12, 18).withAlpha(0.95f), area.getBottomRight(), false);
+        g.setGradientFill(body);
+        g.fillRoundedRectangle(area, 11.0f);
+        g.setColour(juce::Colours::white.withAlpha(0.5f));
+        g.drawRoundedRectangle(area.reduced(0.5f), 11.0f, 1.2f);
+        g.drawFittedText("PANEL TITLE", getLocalBounds().reduced(12), juce::Justification::topLeft, 1);
+    }
+
+    bool useCache;
+    CachedLayer layer;
+};
+
 } // namespace
 
 TEST(CachedLayer, DrawsWhatItCachesAtEachPixelScale)
@@ -98,4 +133,38 @@ TEST(CachedLayer, PaintsAgainOnlyWhenInvalidatedOrTheScaleOrSizeChanges)
     EXPECT_EQ(paints, 4);
     drawAt(2.0f, bounds.withWidth(150));
     EXPECT_EQ(paints, 4);
+}
+
+// Shown scaled and at positions between whole pixels, the cached picture lands on the same pixels
+// as painting directly; painted again unchanged, it is not drawn afresh.
+TEST(CachedLayer, DrawsWhatPaintingDirectlyWouldAtAnyScaleAndPosition)
+{
+    struct Case
+    {
+        float scale, x, y, snapshotScale;
+    };
+    for (const auto& c :
+         {Case{1.0f, 0.0f, 0.0f, 1.0f}, Case{0.75f, 3.0f, 39.0f, 1.0f}, Case{0.8483f, 0.0f, 22.55f, 1.0f},
+          Case{1.0f, 10.3f, 7.7f, 1.25f}, Case{1.37f, 2.2f, 5.9f, 2.0f}})
+    {
+        SCOPED_TRACE(juce::String(c.scale) + " at " + juce::String(c.x) + ", " + juce::String(c.y) + " x" +
+                     juce::String(c.snapshotScale));
+        Panel direct(false), cached(true);
+        juce::Component directWindow, cachedWindow;
+        const auto show = [&c](juce::Component& window, Panel& panel)
+        {
+            window.setSize(400, 300);
+            panel.setBounds(0, 0, 240, 150);
+            panel.setTransform(juce::AffineTransform::scale(c.scale).translated(c.x, c.y));
+            window.addAndMakeVisible(panel);
+            return editortest::render(window, c.snapshotScale);
+        };
+        EXPECT_LE(largestChannelDifference(show(directWindow, direct), show(cachedWindow, cached)), 4);
+
+        const int paints = cached.paints;
+        editortest::render(cachedWindow, c.snapshotScale);
+        EXPECT_EQ(cached.paints, paints);
+        directWindow.removeAllChildren();
+        cachedWindow.removeAllChildren();
+    }
 }

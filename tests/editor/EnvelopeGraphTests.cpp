@@ -3,6 +3,7 @@
 #include "tests/editor/PlayingProcessor.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -454,4 +455,40 @@ TEST(EnvelopeGraph, LiveMarkersAppearWithANote)
     if (fixture.processor.getMotionEnvelopeSnapshot().stage[3] == 0)
         editortest::expectSamePicture(editortest::render(*idleMotionGraph), motionIdle,
                                       "envelope-graph-motion-idle");
+}
+
+// The graph keeps its panel, curve and handles between paints: a changed stage value or handle
+// highlight must show, exactly as a graph painted for the first time shows it.
+TEST(EnvelopeGraph, ChangedValuesAndHighlightsRepaintTheKeptShape)
+{
+    AmpGraph fixture;
+    const auto freshPicture = [&fixture](const std::function<void(Graph&)>& prepare)
+    {
+        auto fresh = fixture.make(Graph::Source::Amp);
+        fresh->setBounds(fixture.graph->getBounds());
+        prepare(*fresh);
+        return editortest::render(*fresh);
+    };
+    const auto nothing = [](Graph&) {};
+    editortest::expectSamePicture(editortest::render(*fixture.graph), freshPicture(nothing),
+                                  "graph-kept-first");
+
+    editortest::setPlainValue(fixture.processor, "envAmpSustain", 0.3f);
+    editortest::expectSamePicture(editortest::render(*fixture.graph), freshPicture(nothing),
+                                  "graph-kept-sustain");
+
+    editortest::setPlainValue(fixture.processor, "mainRelease", 0.4f);
+    editortest::expectSamePicture(editortest::render(*fixture.graph), freshPicture(nothing),
+                                  "graph-kept-release");
+
+    const auto hover = [](Graph& graph)
+    {
+        const auto handle = graph.createGeometry().decayEnd;
+        graph.mouseMove(editortest::mouseEvent(graph, handle, handle, false, {}));
+    };
+    const auto before = editortest::render(*fixture.graph);
+    hover(*fixture.graph);
+    const auto hovered = editortest::render(*fixture.graph);
+    editortest::expectDifferentPicture(hovered, before, "graph-kept-hover-shows");
+    editortest::expectSamePicture(hovered, freshPicture(hover), "graph-kept-hover");
 }
