@@ -112,6 +112,26 @@ inline void expectDifferentPicture(const juce::Image& a, const juce::Image& b, c
     ADD_FAILURE() << name << ": the pictures are the same; see " << writePng(a, name).getFullPathName();
 }
 
+// How many pixels differ between two pictures of one size, inside and outside a region.
+struct PixelDifference
+{
+    int inside = 0;
+    int outside = 0;
+};
+
+inline PixelDifference differingPixels(const juce::Image& a, const juce::Image& b,
+                                       juce::Rectangle<int> region)
+{
+    PixelDifference difference;
+    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (da.getPixelColour(x, y) != db.getPixelColour(x, y))
+                ++(region.contains(x, y) ? difference.inside : difference.outside);
+    return difference;
+}
+
 // Mouse events for calling a component's handlers directly: no desktop or window needed.
 inline juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position,
                                    juce::Point<float> mouseDownPosition, bool dragged = false,

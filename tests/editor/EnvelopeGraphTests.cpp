@@ -155,15 +155,7 @@ TEST(EnvelopeGraph, SmallSizesPaintOnlyInsideAndOfferNoTargetWithoutAPlot)
         fixture.graph->setTopLeftPosition(20, 20);
         parent.addAndMakeVisible(*fixture.graph);
         const auto picture = editortest::render(parent);
-        const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData before(empty, juce::Image::BitmapData::readOnly);
-        int changedOutside = 0;
-        for (int y = 0; y < picture.getHeight(); ++y)
-            for (int x = 0; x < picture.getWidth(); ++x)
-                if (!juce::Rectangle<int>(20, 20, c.width, c.height).contains(x, y) &&
-                    pixels.getPixelColour(x, y) != before.getPixelColour(x, y))
-                    ++changedOutside;
-        EXPECT_EQ(changedOutside, 0);
+        EXPECT_EQ(editortest::differingPixels(picture, empty, {20, 20, c.width, c.height}).outside, 0);
 
         bool anyTarget = false;
         const auto geometry = fixture.geometry();

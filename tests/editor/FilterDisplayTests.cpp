@@ -18,25 +18,6 @@ Section lowPass(float cutoff, float resonance, int model = 0)
     return section;
 }
 
-// Counts the pixels where two pictures differ, inside and outside a rectangle.
-struct Difference
-{
-    int inside = 0;
-    int outside = 0;
-};
-
-Difference compare(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
-{
-    Difference difference;
-    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (da.getPixelColour(x, y) != db.getPixelColour(x, y))
-                ++(region.contains(x, y) ? difference.inside : difference.outside);
-    return difference;
-}
-
 // Light over black: each pixel's brightness weighted by its coverage.
 float summedLight(const juce::Image& image)
 {
@@ -213,7 +194,8 @@ TEST(FilterResponsePicture, EmptyAreaDrawsNothingAndOffIsDimmer)
 
     // Besides its shadow's 2-px drop, nothing lies outside the graph's rectangle.
     const auto blank = paintInto(600, 160, [](juce::Graphics&) {});
-    EXPECT_EQ(compare(on, blank, graphArea.withHeight(graphArea.getHeight() + 2)).outside, 0);
+    EXPECT_EQ(editortest::differingPixels(on, blank, graphArea.withHeight(graphArea.getHeight() + 2)).outside,
+              0);
 }
 
 TEST(CharacterDisplayMaths, ReadsRawValuesWithClamps)
@@ -359,7 +341,8 @@ TEST(CharacterDisplayPicture, PaintsNothingOutsideItsRectangle)
               static_cast<float>(area.getRight()) + 10.0f);
     const auto picture =
         paintInto(620, 150, [&](juce::Graphics& g) { filterdisplay::paintCharacter(g, area, c); });
-    const auto difference = compare(picture, blank, area.withHeight(area.getHeight() + 2));
+    const auto difference =
+        editortest::differingPixels(picture, blank, area.withHeight(area.getHeight() + 2));
     EXPECT_GT(difference.inside, 0);
     EXPECT_EQ(difference.outside, 0);
 
