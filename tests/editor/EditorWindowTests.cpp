@@ -419,10 +419,12 @@ TEST(EditorWindow, DrawingTheStillLayerFromItsCacheChangesNoPixel)
     };
     // 1000 x 654 puts the design space at a fractional offset; the snapshot scales stand for
     // displays with other pixel densities (whole pixels both ways: a snapshot of a size that does
-    // not scale to whole pixels is stretched a little differently along each axis).
+    // not scale to whole pixels is stretched a little differently along each axis). The page shown
+    // must stand still between the two pictures: the Env page does while no note plays (the
+    // Filter page's character display moves with the clock).
     const Case cases[] = {{1180, 772, 1.0f, Editor::Main}, {1000, 654, 1.0f, Editor::Main},
                           {1000, 654, 2.0f, Editor::Main}, {1180, 772, 0.5f, Editor::Main},
-                          {1000, 654, 1.5f, Editor::Main}, {1475, 965, 1.0f, Editor::Filter}};
+                          {1000, 654, 1.5f, Editor::Main}, {1475, 965, 1.0f, Editor::Env}};
     for (const auto& c : cases)
     {
         const auto name =
