@@ -1,9 +1,9 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
 #include "editor/PluginEditor.h"
 #include "editor/controls/EnvelopeGraph.h"
 #include "editor/controls/PageKnob.h"
-#include "editor/CachedLayer.h"
 
 // The page behind the "Env" tab: the amp, punch, body and growl envelopes, each with an envelope graph and
 // six knobs.

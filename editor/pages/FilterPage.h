@@ -1,9 +1,9 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
 #include "editor/PluginEditor.h"
 #include "editor/controls/EnvelopeGraph.h"
 #include "editor/controls/PageKnob.h"
-#include "editor/CachedLayer.h"
 
 #include <initializer_list>
 
