@@ -185,10 +185,11 @@ void EditorPaintMotionEnvPage(benchmark::State& state)
 }
 BENCHMARK(EditorPaintMotionEnvPage)->Unit(benchmark::kMillisecond);
 
-// One tick of the Motion Env page: its four graphs repainted.
-void EditorPaintMotionEnvFrame(benchmark::State& state)
+// One tick of a page whose timer repaints its four envelope graphs (the Env and Motion Env pages
+// place them alike), with a note playing so their live markers show.
+void paintFourEnvelopeGraphs(benchmark::State& state, Editor::Page page)
 {
-    EditorOnScreen screen(Editor::MotionEnv);
+    EditorOnScreen screen(page);
     screen.playHeldNote();
     juce::RectangleList<int> graphs;
     for (const auto offset : {juce::Point<int>(0, 0), {578, 0}, {0, 348}, {578, 348}})
@@ -196,15 +197,27 @@ void EditorPaintMotionEnvFrame(benchmark::State& state)
     for (auto _ : state)
         screen.paint(graphs);
 }
+
+// One tick of the Motion Env page: its four graphs repainted.
+void EditorPaintMotionEnvFrame(benchmark::State& state)
+{
+    paintFourEnvelopeGraphs(state, Editor::MotionEnv);
+}
 BENCHMARK(EditorPaintMotionEnvFrame)->Unit(benchmark::kMillisecond);
 
-// The Env page whole, with a note playing so the graphs show their live markers: also one tick of
-// its 24 Hz timer, which repaints the whole page.
+// The Env page whole, with a note playing so the graphs show their live markers.
 void EditorPaintEnvPage(benchmark::State& state)
 {
     paintWholePage(state, Editor::Env, playHeldNote);
 }
 BENCHMARK(EditorPaintEnvPage)->Unit(benchmark::kMillisecond);
+
+// One tick of the Env page's 24 Hz timer: its four graphs repainted.
+void EditorPaintEnvFrame(benchmark::State& state)
+{
+    paintFourEnvelopeGraphs(state, Editor::Env);
+}
+BENCHMARK(EditorPaintEnvFrame)->Unit(benchmark::kMillisecond);
 
 // The Filter page whole, as after a page switch or a selector change (which repaints it).
 void EditorPaintFilterPage(benchmark::State& state)

@@ -125,9 +125,10 @@ void TalvaneVeskAudioProcessorEditor::EnvelopePage::timerCallback()
     if (!isShowing())
         return;
     knobtable::feedModulation(processor, envelopeKnobs, knobs);
+    // Only the graphs' live markers move from tick to tick: the module frames stand still and the
+    // knobs repaint themselves when their indicator changes, so the rest of the page is left alone.
     for (auto* graph : {&ampGraph, &punchGraph, &bodyGraph, &growlGraph})
         graph->repaint();
-    repaint();
 }
 
 void TalvaneVeskAudioProcessorEditor::EnvelopePage::drawModule(juce::Graphics& g, juce::Rectangle<int> bounds,

@@ -100,7 +100,7 @@ TEST(EnvelopePage, DraggingAGraphHandleMovesTheBoundKnob)
 }
 
 // The mod wheel modulates the amp attack. Hidden, the page's timer leaves the knob's indicator
-// alone; showing, it feeds it and repaints the graphs.
+// alone; showing, it feeds it and repaints the graphs, and nothing else while the knobs stand still.
 TEST(EnvelopePage, TimerActsOnlyWhileThePageShows)
 {
     EnvelopePageOnProcessor fixture;
@@ -120,6 +120,12 @@ TEST(EnvelopePage, TimerActsOnlyWhileThePageShows)
         EXPECT_EQ(fixture.knob(1).getModulationAmount(), 0.0f);
         for (auto* graph : Access::envelopeGraphs(fixture.page))
             EXPECT_TRUE(window.peer().repainted.containsRectangle(graph->getBounds()));
+
+        // A steady indicator repaints no knob: only the graphs again.
+        window.peer().repainted.clear();
+        fixture.tick();
+        for (int i = 0; i < 24; ++i)
+            EXPECT_FALSE(window.peer().repainted.intersectsRectangle(fixture.knob(i).getBounds())) << i;
 
         fixture.page.setVisible(false);
         editortest::modulateWithModWheel(fixture.processor, "Attack", 20);
