@@ -18,6 +18,13 @@ struct Section
     int slope = 0; // 0 12 dB, 1 24 dB
     int model = 0; // 0 Silk, 1 Ladder, 2 Ripple
     bool on = false;
+
+    bool operator==(const Section& other) const
+    {
+        return cutoff == other.cutoff && resonance == other.resonance && mode == other.mode &&
+               slope == other.slope && model == other.model && on == other.on;
+    }
+    bool operator!=(const Section& other) const { return !(*this == other); }
 };
 
 // Raw parameter values to a section: clamped and rounded as the graph needs them.

@@ -170,9 +170,30 @@ void TalvaneVeskAudioProcessorEditor::FilterPage::paint(juce::Graphics& g)
 {
     // The captions lie beside the pictures, never under them, so they can go with the frames.
     panels.draw(g, *this, getLocalBounds(), [this](juce::Graphics& layer) { paintPanels(layer); });
-    drawFilterResponse(g, filter1GraphArea, 0);
-    drawFilterResponse(g, filter2GraphArea, 1);
+    paintResponse(g, 0);
+    paintResponse(g, 1);
     drawCharacterDisplay(g, characterDisplayArea);
+}
+
+// A response graph from its kept picture, painted afresh when its filter's values have changed.
+void TalvaneVeskAudioProcessorEditor::FilterPage::paintResponse(juce::Graphics& g, int graphIndex)
+{
+    const auto index = static_cast<std::size_t>(graphIndex);
+    const auto area = graphIndex == 0 ? filter1GraphArea : filter2GraphArea;
+    const auto section = readSection(graphIndex);
+    if (section != responseSections[index])
+    {
+        responses[index].invalidate();
+        responseSections[index] = section;
+    }
+    // The area the timer repaints, which holds the shadow below the graph.
+    responses[index].draw(g, *this, area.expanded(4),
+                          [&](juce::Graphics& layer)
+                          {
+                              const auto& ids = idsFor(graphIndex);
+                              filterdisplay::paintResponse(layer, area, section,
+                                                           juce::Colour(ids.red, ids.green, ids.blue));
+                          });
 }
 
 void TalvaneVeskAudioProcessorEditor::FilterPage::paintPanels(juce::Graphics& g) const
@@ -322,12 +343,18 @@ void TalvaneVeskAudioProcessorEditor::FilterPage::drawFilterResponse(juce::Graph
                                                                      int graphIndex) const
 {
     const auto& ids = idsFor(graphIndex);
-    const auto section = filterdisplay::sectionFromRaw(
+    filterdisplay::paintResponse(g, area, readSection(graphIndex),
+                                 juce::Colour(ids.red, ids.green, ids.blue));
+}
+
+filterdisplay::Section TalvaneVeskAudioProcessorEditor::FilterPage::readSection(int graphIndex) const
+{
+    const auto& ids = idsFor(graphIndex);
+    return filterdisplay::sectionFromRaw(
         getParameterValue(ids.cutoff, ids.fallbackCutoff),
         getParameterValue(ids.resonance, ids.fallbackResonance), getParameterValue(ids.mode, 0.0f),
         getParameterValue(ids.slope, 0.0f), getParameterValue(ids.model, 0.0f),
         getParameterValue(ids.enabled, 0.0f));
-    filterdisplay::paintResponse(g, area, section, juce::Colour(ids.red, ids.green, ids.blue));
 }
 
 void TalvaneVeskAudioProcessorEditor::FilterPage::drawCharacterDisplay(juce::Graphics& g,

@@ -4,7 +4,9 @@
 #include "editor/PluginEditor.h"
 #include "editor/controls/EnvelopeGraph.h"
 #include "editor/controls/PageKnob.h"
+#include "editor/pages/FilterDisplays.h"
 
+#include <array>
 #include <initializer_list>
 
 // The page behind the "Filter" tab: both filter sections with their response graphs, the routing, the filter
@@ -47,6 +49,8 @@ private:
     void configureToggleButton(juce::TextButton& button, const juce::String& text);
     void drawComboLabel(juce::Graphics& g, const juce::ComboBox& box, const juce::String& text) const;
     void paintPanels(juce::Graphics& g) const;
+    void paintResponse(juce::Graphics& g, int graphIndex);
+    filterdisplay::Section readSection(int graphIndex) const;
     void layOutKnobRow(juce::Rectangle<int> panel, std::size_t firstKnob, int rowHeight);
     int graphUnder(juce::Point<float> position) const;
     void endResponseDrag();
@@ -77,6 +81,9 @@ private:
     // The shade, the panel frames and the selector captions, repainted only when the size or the
     // pixel scale changes; the pictures are painted over them afresh.
     CachedLayer panels;
+    // Each response graph changes only with its filter's values: kept with the values it shows.
+    std::array<CachedLayer, 2> responses;
+    std::array<filterdisplay::Section, 2> responseSections;
 
     juce::RangedAudioParameter* dragCutoffParameter = nullptr;
     juce::RangedAudioParameter* dragResonanceParameter = nullptr;

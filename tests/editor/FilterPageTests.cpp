@@ -407,3 +407,39 @@ TEST(FilterPage, AnEnvelopeGraphDragMovesTheFilterEnvelopeKnob)
     EXPECT_NEAR(fixture.value("filterEnvSustain"), 0.0f, 1.0e-3f);
     EXPECT_NEAR(fixture.parts.knob(14).getSlider().getValue(), 0.0, 1.0e-3);
 }
+
+// The response graphs are kept between paints: after any of a filter's values changes, each graph
+// shows what a page painting it for the first time shows. The character display moves with the
+// clock, so only the graphs' areas are compared.
+TEST(FilterPage, KeptResponseGraphsFollowTheirFiltersValues)
+{
+    FilterPageOnProcessor fixture;
+    const auto expectGraphsAsFresh = [&fixture](const char* what)
+    {
+        const auto kept = editortest::render(*fixture.page);
+        Editor::FilterPage fresh(fixture.processor);
+        fresh.setBounds(fixture.page->getBounds());
+        const auto first = editortest::render(fresh);
+        for (int graph = 0; graph < 2; ++graph)
+            EXPECT_EQ(
+                editortest::differingPixels(kept, first, fixture.parts.graphArea(graph).expanded(4)).inside,
+                0)
+                << what << ", graph " << graph;
+    };
+    expectGraphsAsFresh("first paint");
+
+    const std::pair<const char*, float> changes[] = {
+        {"filter1Cutoff", 240.0f}, {"filter1Resonance", 0.9f}, {"filter1Mode", 3.0f},
+        {"filter1Slope", 1.0f},    {"filter1Model", 2.0f},     {"filter1Enabled", 0.0f},
+        {"filter2Enabled", 1.0f},  {"filter2Cutoff", 20.0f},
+    };
+    for (const auto& [id, value] : changes)
+    {
+        const auto before = editortest::render(*fixture.page);
+        editortest::setPlainValue(fixture.processor, id, value);
+        const auto after = editortest::render(*fixture.page);
+        const int graph = juce::String(id).startsWith("filter1") ? 0 : 1;
+        EXPECT_GT(editortest::differingPixels(after, before, fixture.parts.graphArea(graph)).inside, 0) << id;
+        expectGraphsAsFresh(id);
+    }
+}
