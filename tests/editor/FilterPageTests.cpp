@@ -408,25 +408,23 @@ TEST(FilterPage, AnEnvelopeGraphDragMovesTheFilterEnvelopeKnob)
     EXPECT_NEAR(fixture.parts.knob(14).getSlider().getValue(), 0.0, 1.0e-3);
 }
 
-// The response graphs are kept between paints: after any of a filter's values changes, each graph
-// shows what a page painting it for the first time shows. The character display moves with the
-// clock, so only the graphs' areas are compared.
+// The response graphs are kept between paints: after any of a filter's values changes, the graphs
+// show what a page painting them for the first time shows. Only the graphs' strip is painted: the
+// character display beside it moves with the clock.
 TEST(FilterPage, KeptResponseGraphsFollowTheirFiltersValues)
 {
     FilterPageOnProcessor fixture;
-    const auto expectGraphsAsFresh = [&fixture](const char* what)
+    const auto strip =
+        fixture.parts.graphArea(0).expanded(4).getUnion(fixture.parts.graphArea(1).expanded(4));
+    const auto graphs = [&strip](Editor::FilterPage& page) { return page.createComponentSnapshot(strip); };
+    const auto expectGraphsAsFresh = [&](const char* what)
     {
-        const auto kept = editortest::render(*fixture.page);
         Editor::FilterPage fresh(fixture.processor);
         fresh.setBounds(fixture.page->getBounds());
-        const auto first = editortest::render(fresh);
-        for (int graph = 0; graph < 2; ++graph)
-            EXPECT_EQ(
-                editortest::differingPixels(kept, first, fixture.parts.graphArea(graph).expanded(4)).inside,
-                0)
-                << what << ", graph " << graph;
+        editortest::expectSamePicture(graphs(*fixture.page), graphs(fresh),
+                                      juce::String("kept-graphs-") + what);
     };
-    expectGraphsAsFresh("first paint");
+    expectGraphsAsFresh("first");
 
     const std::pair<const char*, float> changes[] = {
         {"filter1Cutoff", 240.0f}, {"filter1Resonance", 0.9f}, {"filter1Mode", 3.0f},
@@ -435,11 +433,10 @@ TEST(FilterPage, KeptResponseGraphsFollowTheirFiltersValues)
     };
     for (const auto& [id, value] : changes)
     {
-        const auto before = editortest::render(*fixture.page);
+        const auto before = graphs(*fixture.page);
         editortest::setPlainValue(fixture.processor, id, value);
-        const auto after = editortest::render(*fixture.page);
-        const int graph = juce::String(id).startsWith("filter1") ? 0 : 1;
-        EXPECT_GT(editortest::differingPixels(after, before, fixture.parts.graphArea(graph)).inside, 0) << id;
+        editortest::expectDifferentPicture(graphs(*fixture.page), before,
+                                           juce::String("kept-graphs-moved-") + id);
         expectGraphsAsFresh(id);
     }
 }
