@@ -214,6 +214,20 @@ bool read(const juce::File& file, TalvaneVeskPresetData& preset)
 bool write(const juce::File& file, const TalvaneVeskPresetData& preset)
 {
     const auto bytes = toBytes(preset);
-    return bytes && file.replaceWithData(bytes->getData(), bytes->getSize());
+    if (!bytes)
+        return false;
+
+    // The target is replaced only by a complete copy; a folder that cannot take the copy (missing,
+    // read-only, or a file in the way) fails here, before anything is replaced.
+    const juce::TemporaryFile copy(file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream(copy.getFile());
+        if (!stream.openedOk() || !stream.write(bytes->getData(), bytes->getSize()))
+            return false;
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    return copy.overwriteTargetFileWithTemporary();
 }
 } // namespace presetFileFormat
