@@ -3,6 +3,7 @@
 #include "editor/CachedLayer.h"
 
 #include <array>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 #include <vector>
@@ -99,6 +100,16 @@ public:
     void loadPresetFromDisk();
     void saveCurrentPreset();
 
+    // Where both preset file dialogs start: the user's application data folder, then
+    // "Pellisk Audio", "Talvane Vesk", "Presets".
+    static juce::File getPresetFolder();
+    // The file the save dialog proposes: always a child of the folder, named after the preset as
+    // far as the name makes a safe file name.
+    static juce::File proposePresetFile(const juce::File& folder, const juce::String& presetName);
+    // A chosen save file with the preset extension: kept in any letter case, put in place of
+    // another extension, or appended.
+    static juce::File withPresetExtension(const juce::File& chosen);
+
     // Performance-mode selector (PerformanceMode.cpp).
     void updatePerformanceSegmentButtons();
     void updatePerformanceRestrictedGui();
@@ -116,6 +127,18 @@ private:
     void inspirePreset();
     void evolvePreset();
     void toggleCurrentPresetFavourite();
+    juce::String getStripCategory() const;
+    void refreshPresetsPage();
+
+    // The file dialogs' completions, given the chosen file or the empty file for a cancel. The
+    // dialogs reach them only through a guard that does nothing once the editor is gone.
+    using DialogCompletion = void (TalvaneVeskAudioProcessorEditor::*)(const juce::File&);
+    std::function<void(const juce::File&)> guardedDialogCompletion(DialogCompletion completion);
+    void launchPresetDialog(const juce::String& title, const juce::File& initialFile, int dialogFlags,
+                            DialogCompletion completion);
+    void completePresetLoad(const juce::File& chosen);
+    void completePresetSave(const juce::File& chosen);
+    void savePresetTo(const juce::File& target);
 
     // A click on performance segment 0 (FULL) to 3 (ULTRA SAVER) (PerformanceMode.cpp).
     void selectPerformanceSegment(int segmentIndex);
@@ -208,6 +231,12 @@ private:
     std::unique_ptr<AboutOverlay> aboutOverlay;
 
     std::shared_ptr<juce::FileChooser> fileChooser;
+
+    // Asks whether an existing file that the save dialog did not warn about (the chosen name was
+    // given the preset extension) may be replaced, and calls back with the answer, possibly after
+    // the editor is gone. Empty: a message box asks; tests answer in its place.
+    std::function<void(const juce::File& existingFile, std::function<void(bool replace)> answer)>
+        askToReplaceFile;
 
     friend struct TalvaneVeskEditorTestAccess;
 

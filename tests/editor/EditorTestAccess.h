@@ -254,5 +254,21 @@ struct TalvaneVeskEditorTestAccess
     };
     static FilterPageParts filterPageParts(Editor::FilterPage& page) { return {page}; }
 
+    // The preset file dialogs' completions, as the dialogs call them.
+    void completePresetLoad(const juce::File& chosen) { editor.completePresetLoad(chosen); }
+    void completePresetSave(const juce::File& chosen) { editor.completePresetSave(chosen); }
+    std::function<void(const juce::File&)> guardedLoadCompletion()
+    {
+        return editor.guardedDialogCompletion(&Editor::completePresetLoad);
+    }
+    std::function<void(const juce::File&)> guardedSaveCompletion()
+    {
+        return editor.guardedDialogCompletion(&Editor::completePresetSave);
+    }
+    void answerReplaceQuestionsWith(std::function<void(const juce::File&, std::function<void(bool)>)> answer)
+    {
+        editor.askToReplaceFile = std::move(answer);
+    }
+
     Editor& editor;
 };
