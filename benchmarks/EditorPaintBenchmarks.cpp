@@ -242,4 +242,22 @@ void EditorPaintFilterFrame(benchmark::State& state)
         screen.paint(areas);
 }
 BENCHMARK(EditorPaintFilterFrame)->Unit(benchmark::kMillisecond);
+
+void EditorPaintPresetsPage(benchmark::State& state)
+{
+    paintWholePage(state, Editor::Presets);
+}
+BENCHMARK(EditorPaintPresetsPage)->Unit(benchmark::kMillisecond);
+
+// One tick of the Presets page's 8 Hz timer: its two live panels, each grown by 4 units.
+void EditorPaintPresetsPanels(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Presets);
+    juce::RectangleList<int> panels;
+    for (const auto& panel : {juce::Rectangle<int>(676, 20, 482, 286), {676, 320, 482, 380}})
+        panels.add(screen.inWindow(panel.expanded(4)));
+    for (auto _ : state)
+        screen.paint(panels);
+}
+BENCHMARK(EditorPaintPresetsPanels)->Unit(benchmark::kMillisecond);
 } // namespace

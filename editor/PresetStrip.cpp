@@ -171,22 +171,16 @@ void TalvaneVeskAudioProcessorEditor::resetToInitialPreset()
     refreshPresetControls();
 }
 
-// The generators leave their label in the preset box, with no item selected, until the next
-// refresh of the strip.
+// The same generators as the Presets page's: their label stays in the preset box, with no item
+// selected, until the next refresh of the strip.
 void TalvaneVeskAudioProcessorEditor::inspirePreset()
 {
-    processor.applyPresetData(processor.createRandomTalvanePreset());
-    presetBox.setText("Inspired Bass", juce::dontSendNotification);
-    updatePresetFavouriteButton();
-    refreshPresetsPage();
+    presetsPage->createInspiredPreset(false, false);
 }
 
 void TalvaneVeskAudioProcessorEditor::evolvePreset()
 {
-    processor.applyPresetData(processor.evolveCurrentTalvanePreset());
-    presetBox.setText("Evolved Bass", juce::dontSendNotification);
-    updatePresetFavouriteButton();
-    refreshPresetsPage();
+    presetsPage->createInspiredPreset(true, false);
 }
 
 std::function<void(const juce::File&)>

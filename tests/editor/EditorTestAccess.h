@@ -254,6 +254,25 @@ struct TalvaneVeskEditorTestAccess
     };
     static FilterPageParts filterPageParts(Editor::FilterPage& page) { return {page}; }
 
+    // The Presets page's controls and rows.
+    static juce::ListBox& presetListOf(Editor::PresetsPage& page) { return page.presetList; }
+    static const std::vector<Editor::PresetsPage::PresetRow>& rowsOf(Editor::PresetsPage& page)
+    {
+        return page.rows;
+    }
+    juce::ComboBox& presetSourceBox() { return editor.presetsPage->sourceBox; }
+    juce::ComboBox& presetCategoryFilterBox() { return editor.presetsPage->categoryFilterBox; }
+    juce::TextEditor& presetSearchEditor() { return editor.presetsPage->searchEditor; }
+    juce::ListBox& presetList() { return presetListOf(*editor.presetsPage); }
+    const std::vector<Editor::PresetsPage::PresetRow>& presetRows() { return rowsOf(*editor.presetsPage); }
+    juce::TextButton& loadSelectedButton() { return editor.presetsPage->loadSelectedButton; }
+    juce::TextButton& pageFavouriteButton() { return editor.presetsPage->favouriteButton; }
+    juce::TextButton& saveUserButton() { return editor.presetsPage->saveUserButton; }
+    juce::TextButton& loadFileButton() { return editor.presetsPage->loadFileButton; }
+    juce::TextButton& pageInspireButton() { return editor.presetsPage->inspireButton; }
+    juce::TextButton& pageEvolveButton() { return editor.presetsPage->evolveButton; }
+    juce::TextButton& curatedButton() { return editor.presetsPage->curatedButton; }
+
     // The preset file dialogs' completions, as the dialogs call them.
     void completePresetLoad(const juce::File& chosen) { editor.completePresetLoad(chosen); }
     void completePresetSave(const juce::File& chosen) { editor.completePresetSave(chosen); }
