@@ -205,6 +205,30 @@ TEST_F(PresetStripTest, GeneratorsShowTheirLabelAndSteppingContinuesFromTheList)
     }
 }
 
+TEST_F(PresetStripTest, InACategoryOfOnePresetSteppingLoadsOnlyFromAFreeText)
+{
+    const auto first = processor().getPresetData(0);
+    access.favouriteButton().onClick();
+    chooseCategory("Favourites");
+    ASSERT_EQ(editor().presetBox.getNumItems(), 1);
+    ASSERT_EQ(editor().presetBox.getSelectedId(), 1);
+
+    editortest::GestureCounter loads(*processor().apvts.getParameter("mainDynamics"));
+    access.nextPresetButton().onClick();
+    access.previousPresetButton().onClick();
+    EXPECT_EQ(loads.begins, 0) << "the selected item again sends no change";
+    EXPECT_EQ(editor().presetBox.getSelectedId(), 1);
+
+    access.inspireButton().onClick();
+    ASSERT_EQ(editor().presetBox.getSelectedId(), 0);
+    const int afterInspire = loads.begins;
+    access.nextPresetButton().onClick();
+    EXPECT_EQ(editor().presetBox.getSelectedId(), 1);
+    EXPECT_GT(loads.begins, afterInspire);
+    EXPECT_EQ(processor().getCurrentPresetName(), first.name);
+    EXPECT_TRUE(processor().isCurrentPresetFactory());
+}
+
 TEST_F(PresetStripTest, TheStarMarksTheCurrentPresetInEveryListAndClearsIt)
 {
     const auto first = processor().getPresetData(0);

@@ -99,6 +99,26 @@ TEST_F(PresetsPageTest, StartsWithEveryFactoryPresetAndNoSelectionUntilShown)
     EXPECT_EQ(selectedRow(), 57);
 }
 
+TEST_F(PresetsPageTest, ControlsSitInTheirColumnsAtThePageSize)
+{
+    ASSERT_EQ(page().getBounds(), juce::Rectangle<int>(0, 0, 1180, 720));
+    const std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> expected{
+        {&access.presetSourceBox(), {40, 94, 132, 34}},
+        {&access.presetCategoryFilterBox(), {182, 94, 178, 34}},
+        {&access.presetSearchEditor(), {370, 94, 274, 34}},
+        {&access.presetList(), {40, 138, 604, 282}},
+        {&access.pageInspireButton(), {40, 556, 130, 32}},
+        {&access.pageEvolveButton(), {180, 556, 130, 32}},
+        {&access.curatedButton(), {320, 556, 160, 32}},
+        {&access.loadSelectedButton(), {40, 600, 142, 32}},
+        {&access.pageFavouriteButton(), {192, 600, 126, 32}},
+        {&access.saveUserButton(), {328, 600, 144, 32}},
+        {&access.loadFileButton(), {482, 600, 132, 32}},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i].first->getBounds(), expected[i].second) << "control " << i;
+}
+
 TEST_F(PresetsPageTest, SourceCategoryAndSearchFilterTheRows)
 {
     const auto first = processor().getPresetData(0);
