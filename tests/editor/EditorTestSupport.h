@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -67,14 +68,14 @@ inline juce::File writePng(const juce::Image& image, const juce::String& name)
 
 inline bool samePixels(const juce::Image& a, const juce::Image& b)
 {
-    if (a.getBounds() != b.getBounds())
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
         return false;
     const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = static_cast<size_t>(a.getWidth() * da.pixelStride);
     for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (da.getPixelColour(x, y) != db.getPixelColour(x, y))
-                return false;
+        if (std::memcmp(da.getLinePointer(y), db.getLinePointer(y), rowBytes) != 0)
+            return false;
     return true;
 }
 

@@ -388,20 +388,23 @@ TEST(EditorWindow, OutputLevelBarGrowsWithTheKnob)
 {
     EditorOnProcessor fixture;
     // The bar runs from x 851 over 78 * v units, 8 high from y 712 of the window (the readout box
-    // is at main-area (846, 653), 52 below the header).
+    // is at main-area (846, 653), 52 below the header); only the readout is painted here.
+    const juce::Rectangle<int> readout{840, 700, 100, 26};
     const auto isBar = [](juce::Colour c) { return c.getBlue() > 150 && c.getRed() > 120; };
     for (const float value : {0.0f, 0.25f, 0.8181818f, 1.0f})
     {
         SCOPED_TRACE(value);
         fixture.setParameter("output", value);
-        const auto image = editortest::render(*fixture.editor);
+        const auto image = fixture.editor->createComponentSnapshot(readout);
+        const auto pixel = [&](int x, int y)
+        { return image.getPixelAt(x - readout.getX(), y - readout.getY()); };
         const int barEnd = 851 + juce::roundToInt(78.0f * value);
         if (value > 0.0f)
         {
-            EXPECT_TRUE(isBar(image.getPixelAt(barEnd - 3, 716)));
+            EXPECT_TRUE(isBar(pixel(barEnd - 3, 716)));
         }
-        EXPECT_FALSE(isBar(image.getPixelAt(barEnd + 3, 716)));
-        EXPECT_FALSE(isBar(image.getPixelAt(851, 709)));
+        EXPECT_FALSE(isBar(pixel(barEnd + 3, 716)));
+        EXPECT_FALSE(isBar(pixel(851, 709)));
     }
 }
 
@@ -417,14 +420,22 @@ TEST(EditorWindow, DrawingTheStillLayerFromItsCacheChangesNoPixel)
         float snapshotScale;
         Editor::Page page;
     };
-    // 1000 x 654 puts the design space at a fractional offset; the snapshot scales stand for
-    // displays with other pixel densities (whole pixels both ways: a snapshot of a size that does
-    // not scale to whole pixels is stretched a little differently along each axis). The page shown
-    // must stand still between the two pictures: the Env page does while no note plays (the
-    // Filter page's character display moves with the clock).
+    // 1000 x 654 puts the design space at a fractional offset; the scales stand for displays with
+    // other pixel densities.
     const Case cases[] = {{1180, 772, 1.0f, Editor::Main}, {1000, 654, 1.0f, Editor::Main},
                           {1000, 654, 2.0f, Editor::Main}, {1180, 772, 0.5f, Editor::Main},
                           {1000, 654, 1.5f, Editor::Main}, {1475, 965, 1.0f, Editor::Env}};
+
+    // Only the window's own painting: the cache holds nothing of the children.
+    const auto paintWindow = [&editor](float scale)
+    {
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(static_cast<float>(editor.getWidth()) * scale),
+                          juce::roundToInt(static_cast<float>(editor.getHeight()) * scale), true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        editor.paint(g);
+        return image;
+    };
     for (const auto& c : cases)
     {
         const auto name =
@@ -433,11 +444,10 @@ TEST(EditorWindow, DrawingTheStillLayerFromItsCacheChangesNoPixel)
         editor.setSize(c.width, c.height);
         editor.setActivePage(c.page);
         access.cacheStaticLayer() = false;
-        const auto direct = editortest::render(editor, c.snapshotScale);
+        const auto direct = paintWindow(c.snapshotScale);
         access.cacheStaticLayer() = true;
-        editortest::render(editor, c.snapshotScale);
-        editortest::expectSamePicture(editortest::render(editor, c.snapshotScale), direct,
-                                      "still-layer-" + name);
+        paintWindow(c.snapshotScale);
+        editortest::expectSamePicture(paintWindow(c.snapshotScale), direct, "still-layer-" + name);
     }
 }
 
