@@ -3,6 +3,7 @@
 // repaints on each tick of its animation.
 
 #include "editor/PluginEditor.h"
+#include "editor/controls/SmallMacroKnob.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -106,6 +107,26 @@ void EditorPaintCoreFrame(benchmark::State& state)
         screen.paint(area);
 }
 BENCHMARK(EditorPaintCoreFrame)->Unit(benchmark::kMillisecond);
+
+// One tick of the editor's 20 Hz timer while every small knob's modulation moves: the thirteen
+// knobs repainted, with what lies beneath, each showing a value ring and a modulation arc.
+void EditorPaintSmallKnobsFrame(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Main);
+    juce::RectangleList<int> knobs;
+    for (auto* child : screen.editor->getChildren())
+    {
+        if (auto* knob = dynamic_cast<Editor::SmallMacroKnob*>(child))
+        {
+            knob->getSlider().setValue(0.6, juce::dontSendNotification);
+            knob->setModulationAmount(0.25f);
+            knobs.add(knob->getBoundsInParent());
+        }
+    }
+    for (auto _ : state)
+        screen.paint(knobs);
+}
+BENCHMARK(EditorPaintSmallKnobsFrame)->Unit(benchmark::kMillisecond);
 
 void EditorPaintEnginePage(benchmark::State& state)
 {
