@@ -63,10 +63,44 @@ void TalvaneVeskAudioProcessorEditor::SmallMacroKnob::paint(juce::Graphics& g)
     const float s = dial.size;
     const auto centre = dial.centre;
     const float p = proportionOf(slider);
+
+    // Everything up to the value ring changes only with the value and the size, so the modulation
+    // that the timer feeds repaints just the arc, the cap and the pointer over the cached picture.
+    if (p != stillProportion)
+    {
+        still.invalidate();
+        stillProportion = p;
+    }
+    still.draw(g, *this, getLocalBounds(), [this, p](juce::Graphics& layer) { paintStill(layer, p); });
+
+    if (const auto end = modulationArcEnd(p, modulationAmount))
+        strokeModulationArc(g, segmentedArc(centre, 0.45f * s, angleAt(p), angleAt(*end), 42),
+                            modulationAmount, {0.2f, 9.2f}, {0.86f, 4.6f}, {0.2f, 1.1f});
+
+    g.setColour(colour.withAlpha(0.26f));
+    g.drawEllipse(dial.square(1.12f * s).reduced(8.0f), 1.1f);
+
+    const auto cap = dial.square(0.6f * s);
+    paintCap(g, cap, {0.24f, juce::Colour(17, 20, 29).withAlpha(0.95f), 0.45f, 2.0f});
+    g.setColour(juce::Colours::white.withAlpha(0.12f));
+    g.drawEllipse(cap.reduced(4.0f), 1.0f);
+
+    const auto pointer = radialLine(centre, angleAt(p), 0.054f * s, 0.234f * s);
+    g.setColour(juce::Colours::black.withAlpha(0.34f));
+    g.drawLine({pointer.getStart().translated(0.0f, 1.0f), pointer.getEnd().translated(0.0f, 1.0f)}, 2.9f);
+    g.setColour(juce::Colours::white.withAlpha(0.9f));
+    g.drawLine(pointer, 2.0f);
+}
+
+void TalvaneVeskAudioProcessorEditor::SmallMacroKnob::paintStill(juce::Graphics& g, float p) const
+{
+    using namespace knobpainting;
+    const auto dial = dialFor(slider.getBounds());
+    const float s = dial.size;
+    const auto centre = dial.centre;
     const float ringRadius = 0.45f * s;
 
-    const auto body = dial.square(1.12f * s);
-    paintBody(g, body,
+    paintBody(g, dial.square(1.12f * s),
               {3.0f, 0.34f, 0.12f, 0.66f, juce::Colour(17, 21, 30).withAlpha(0.78f), 2.0f, 0.08f, 1.1f});
 
     const auto track = segmentedArc(centre, ringRadius, startAngle, startAngle + 360.0f, 120);
@@ -83,22 +117,4 @@ void TalvaneVeskAudioProcessorEditor::SmallMacroKnob::paint(juce::Graphics& g)
         strokeArc(g, piece, pieceColour.withAlpha(0.18f), 9.2f);
         strokeArc(g, piece, pieceColour.withAlpha(0.93f), 4.6f);
     }
-
-    if (const auto end = modulationArcEnd(p, modulationAmount))
-        strokeModulationArc(g, segmentedArc(centre, ringRadius, angleAt(p), angleAt(*end), 42),
-                            modulationAmount, {0.2f, 9.2f}, {0.86f, 4.6f}, {0.2f, 1.1f});
-
-    g.setColour(colour.withAlpha(0.26f));
-    g.drawEllipse(body.reduced(8.0f), 1.1f);
-
-    const auto cap = dial.square(0.6f * s);
-    paintCap(g, cap, {0.24f, juce::Colour(17, 20, 29).withAlpha(0.95f), 0.45f, 2.0f});
-    g.setColour(juce::Colours::white.withAlpha(0.12f));
-    g.drawEllipse(cap.reduced(4.0f), 1.0f);
-
-    const auto pointer = radialLine(centre, angleAt(p), 0.054f * s, 0.234f * s);
-    g.setColour(juce::Colours::black.withAlpha(0.34f));
-    g.drawLine({pointer.getStart().translated(0.0f, 1.0f), pointer.getEnd().translated(0.0f, 1.0f)}, 2.9f);
-    g.setColour(juce::Colours::white.withAlpha(0.9f));
-    g.drawLine(pointer, 2.0f);
 }

@@ -25,12 +25,17 @@ private:
     // The value ring's colour at a position along it (0 at the bottom, going clockwise): the
     // knob's colour lightened, brightening to the half-way point, then cooling.
     juce::Colour ringColourAt(float position) const;
+    // Shadow, body, rim, track and the value ring up to proportion p: what only the value and
+    // the size change.
+    void paintStill(juce::Graphics& g, float p) const;
 
     juce::String name;
     juce::Colour colour;
     juce::Slider slider;
     juce::Label nameLabel;
     float modulationAmount = 0.0f;
+    CachedLayer still;
+    float stillProportion = -1.0f;
 
     friend struct TalvaneVeskEditorTestAccess;
 

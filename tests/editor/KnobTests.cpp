@@ -346,6 +346,54 @@ TEST(SmallMacroKnob, RingShadesFromTheLightenedColourThroughBrighterToCooler)
     EXPECT_EQ(access.ringColourAt(47.0f / 96.0f), start.interpolatedWith(middle, 94.0f / 96.0f));
 }
 
+// The dial beneath the modulation arc is drawn from a cached picture: after whatever changes a
+// knob that has been shown, it looks exactly as a knob that never showed anything else, also when
+// the value changes without a notification and under the window's scaling between whole pixels.
+TEST(SmallMacroKnob, PictureFollowsValueModulationAndSize)
+{
+    struct Step
+    {
+        const char* name;
+        double value;
+        float amount;
+        int width, height;
+        float scale, x, y;
+    };
+    const Step steps[] = {
+        {"first", 0.3, 0.0f, 80, 100, 1.0f, 0.0f, 0.0f},
+        {"modulated", 0.3, 0.25f, 80, 100, 1.0f, 0.0f, 0.0f},
+        {"value", 0.55, 0.25f, 80, 100, 1.0f, 0.0f, 0.0f},
+        {"modulation back", 0.55, -0.4f, 80, 100, 1.0f, 0.0f, 0.0f},
+        {"resized", 0.55, -0.4f, 72, 82, 1.0f, 0.0f, 0.0f},
+        {"scaled", 0.55, -0.4f, 72, 82, 0.75f, 231.75f, 424.5f},
+        {"value scaled", 0.9, -0.4f, 72, 82, 0.75f, 231.75f, 424.5f},
+        {"moved", 0.9, -0.4f, 72, 82, 0.75f, 232.1f, 424.3f},
+    };
+    const juce::Colour colour(136, 58, 82);
+    const auto show = [](juce::Component& window, SmallMacroKnob& knob, const Step& step)
+    {
+        window.setSize(300, 520);
+        knob.setSize(step.width, step.height);
+        knob.setTransform(juce::AffineTransform::scale(step.scale).translated(step.x, step.y));
+        knob.getSlider().setValue(step.value, juce::dontSendNotification);
+        knob.setModulationAmount(step.amount);
+        if (knob.getParentComponent() == nullptr)
+            window.addAndMakeVisible(knob);
+        return editortest::render(window);
+    };
+
+    juce::Component window;
+    SmallMacroKnob knob("SUSTAIN", colour);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        juce::Component freshWindow;
+        SmallMacroKnob fresh("SUSTAIN", colour);
+        editortest::expectSamePicture(show(window, knob, step), show(freshWindow, fresh, step),
+                                      juce::String("small-knob-") + step.name);
+    }
+}
+
 TEST(MainPageKnobs, EachKnobMovesItsOwnParameter)
 {
     editortest::EditorOnProcessor fixture;
