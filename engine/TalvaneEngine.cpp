@@ -121,13 +121,6 @@ TalvaneEngine::SoftClipper TalvaneEngine::SoftClipper::make(float drive) noexcep
     return clipper;
 }
 
-float TalvaneEngine::SoftClipper::operator()(float x) const noexcept
-{
-    if (tanhGain <= 0.000001f)
-        return x;
-    return tanhFloat(gain * x) / tanhGain;
-}
-
 float TalvaneEngine::softClip(float x, float drive) noexcept
 {
     return SoftClipper::make(drive)(x);
@@ -229,117 +222,13 @@ float TalvaneEngine::BassEnvelope::advance(float attackSeconds, float decaySecon
     return advance(Segments::make(attackSeconds, decaySeconds, sustainLevel, releaseSeconds, sampleRate));
 }
 
-float TalvaneEngine::BassEnvelope::advance(const Segments& segments) noexcept
-{
-    switch (stage)
-    {
-    case idle:
-        level = 0.0f;
-        return 0.0f;
-    case attacking:
-        level += segments.attackStep;
-        if (level >= 1.0f)
-        {
-            stage = decaying;
-            level = 1.0f;
-            return 1.0f;
-        }
-        return std::max(level, 0.0f);
-    case decaying:
-        level -= segments.decayStep;
-        if (level <= segments.sustainLevel)
-        {
-            stage = sustaining;
-            level = segments.sustainLevel;
-            return level;
-        }
-        return clampValue(level, 0.0f, 1.0f);
-    case sustaining:
-        level = segments.sustainLevel;
-        return level;
-    case releasing:
-        // The slope is fixed by the level the release started from; a release from a very low
-        // level runs at the slope of 0.02, so it ends sooner than the release time.
-        level -= std::max(0.02f, releaseLevel) / segments.releaseSamples;
-        if (level <= 0.0f)
-        {
-            stage = idle;
-            level = 0.0f;
-            return 0.0f;
-        }
-        return std::min(level, 1.0f);
-    default:
-        return clampValue(level, 0.0f, 1.0f);
-    }
-}
-
 //==============================================================================
 // State-variable filter
-
-TalvaneEngine::Svf::Coefficients TalvaneEngine::Svf::Coefficients::make(float cutoffHz, float resonance,
-                                                                        float sampleRate) noexcept
-{
-    // Below 1 kHz the filter computes as at 1 kHz, so the warp never reaches tan(pi/2).
-    const float rate = sampleRate > 1000.0f ? sampleRate : 1000.0f;
-    const float maxCutoff = 0.4f * rate;
-    const float cutoff =
-        isFinite(cutoffHz) ? std::clamp(cutoffHz, 18.0f, maxCutoff) : std::min(1000.0f, maxCutoff);
-    const float g = std::tan(pi * cutoff / rate);
-
-    Coefficients c;
-    if (!isFinite(resonance) || resonance < 0.0f)
-        c.k = 2.0f;
-    else if (resonance > 1.0f)
-        c.k = 0.5f;
-    else
-        c.k = 2.0f - 1.5f * resonance;
-    c.a1 = 1.0f / (1.0f + g * (g + c.k));
-    c.a2 = g * c.a1;
-    c.a3 = g * c.a2;
-    return c;
-}
-
-void TalvaneEngine::Svf::reset() noexcept
-{
-    low = 0.0f;
-    band = 0.0f;
-}
 
 float TalvaneEngine::Svf::process(float input, float cutoffHz, float resonance, int mode,
                                   float sampleRate) noexcept
 {
     return process(input, Coefficients::make(cutoffHz, resonance, sampleRate), mode);
-}
-
-float TalvaneEngine::Svf::process(float input, const Coefficients& c, int mode) noexcept
-{
-    const float x = isFinite(input) ? input : 0.0f;
-    const float d = x - low;
-    const float bandOut = c.a1 * band + c.a2 * d;
-    const float lowOut = low + c.a2 * band + c.a3 * d;
-    const float newLow = 2.0f * lowOut - low;
-    const float newBand = 2.0f * bandOut - band;
-
-    // A state that runs away (or turns non-finite) clears the filter instead of latching it.
-    if (!(std::abs(newLow) <= 6.0f && std::abs(newBand) <= 6.0f))
-    {
-        reset();
-        return 0.0f;
-    }
-    low = newLow;
-    band = newBand;
-
-    float output = lowOut;
-    if (mode == 1)
-        output = bandOut;
-    else if (mode == 2)
-        output = x - c.k * bandOut - lowOut;
-    else if (mode >= 3)
-        output = lowOut + (x - c.k * bandOut - lowOut);
-
-    if (!isFinite(output))
-        return 0.0f;
-    return std::clamp(output, -4.0f, 4.0f);
 }
 
 //==============================================================================
@@ -357,19 +246,6 @@ void TalvaneEngine::HeldNoteStack::remove(int note) noexcept
     const auto first = notes.begin();
     const auto last = first + count;
     count = static_cast<int>(std::remove(first, last, note) - first);
-}
-
-float TalvaneEngine::NoiseSource::next() noexcept
-{
-    // frac(16807 x + c) on a 64-bit binary fraction: the wrap-around is the frac.
-    state = state * 16807u + increment;
-    return value();
-}
-
-float TalvaneEngine::NoiseSource::value() const noexcept
-{
-    // The top 24 bits, exactly representable: the value stays in [0, 1).
-    return static_cast<float>(state >> 40) * 0x1.0p-24f;
 }
 
 //==============================================================================
@@ -625,36 +501,15 @@ void TalvaneEngine::renderRange(juce::AudioBuffer<float>& buffer, int startSampl
     }
 
     const int channels = std::min(buffer.getNumChannels(), numOutputChannels);
-    if (channels < 1)
-    {
-        for (int i = 0; i < numSamples && voice.active; ++i)
-            renderVoice(p);
-        return;
-    }
-
-    float* left = buffer.getWritePointer(0, startSample);
+    float* left = channels >= 1 ? buffer.getWritePointer(0, startSample) : nullptr;
     float* right = channels >= 2 ? buffer.getWritePointer(1, startSample) : nullptr;
     // Once the voice has gone quiet the rest of the range stays silent: nothing to add.
-    for (int i = 0; i < numSamples && voice.active; ++i)
+    for (int done = 0; done < numSamples && voice.active;)
     {
-        const auto sample = renderVoice(p);
-        left[i] += sample.left;
-        if (right != nullptr)
-            right[i] += sample.right;
+        const int length = std::min(chunkSize, numSamples - done);
+        done += renderChunk(length, left != nullptr ? left + done : nullptr,
+                            right != nullptr ? right + done : nullptr);
     }
-}
-
-TalvaneEngine::StereoSample TalvaneEngine::fadeOutSample() noexcept
-{
-    const auto& b = block;
-    voice.gainTarget = 0.0f;
-    voice.voiceGain += (0.0f - voice.voiceGain) * b.fadeGainSmoothing;
-    for (auto& value : voice.lastOutput)
-        value += (0.0f - value) * b.fadeOutputSmoothing;
-    if (voice.voiceGain < 0.0006f && std::abs(voice.lastOutput[0]) < 0.0006f &&
-        std::abs(voice.lastOutput[1]) < 0.0006f)
-        voice.active = false;
-    return {voice.lastOutput[0], voice.lastOutput[1]};
 }
 
 //==============================================================================

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/FastMath.h"
 #include "engine/TalvaneTypes.h"
+#include "engine/TalvaneVoiceMath.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -182,6 +185,11 @@ public:
     static constexpr int telemetrySlotCount = 24;
     using EnvelopeTelemetrySnapshot = std::array<EnvelopeTelemetryVoice, telemetrySlotCount>;
 
+    // The voice renders in runs of at most this many samples, each stage over the whole run, so
+    // that the stages without feedback run on vector instructions.
+    static constexpr int chunkSize = 64;
+    using ChunkArray = std::array<float, chunkSize>;
+
     struct StereoSample
     {
         float left = 0.0f;
@@ -241,8 +249,14 @@ public:
         float low = 0.0f;
         float band = 0.0f;
 
-        void reset() noexcept;
+        void reset() noexcept
+        {
+            low = 0.0f;
+            band = 0.0f;
+        }
         float process(float input, float cutoffHz, float resonance, int mode, float sampleRate) noexcept;
+        // g = tan(pi f / rate) of the frequency warp, for one sample or four.
+        template <typename T> static T warpGain(T cutoffHz, float sampleRate) noexcept;
         float process(float input, const Coefficients& coefficients, int mode) noexcept;
     };
 
@@ -273,8 +287,20 @@ public:
     {
     public:
         void reset() noexcept { state = seed; }
-        float next() noexcept; // advances and returns the new value in [0, 1)
-        float value() const noexcept;
+
+        // Advances and returns the new value in [0, 1).
+        float next() noexcept
+        {
+            // frac(16807 x + c) on a 64-bit binary fraction: the wrap-around is the frac.
+            state = state * 16807u + increment;
+            return value();
+        }
+
+        float value() const noexcept
+        {
+            // The top 24 bits, exactly representable: the value stays in [0, 1).
+            return static_cast<float>(state >> 40) * 0x1.0p-24f;
+        }
 
     private:
         static constexpr std::uint64_t seed = 0x1f9a6b50b0f27bb3ull; // 0.12345 * 2^64
@@ -370,7 +396,10 @@ public:
         float tanhGain = 0.7615942f;
 
         static SoftClipper make(float drive) noexcept;
-        float operator()(float x) const noexcept;
+        float operator()(float x) const noexcept
+        {
+            return tanhGain <= 0.000001f ? x : talvane::fastmath::tanh(gain * x) / tanhGain;
+        }
     };
 
     // What the voice hands its filter sections for one sample.
@@ -384,9 +413,21 @@ public:
         int note = 0;
     };
 
+    // The same for a run of samples (at most chunkSize), one value per sample.
+    struct FilterChunkInputs
+    {
+        const float* velocity = nullptr;
+        const float* filterEnvOut = nullptr;
+        const float* ampShapedUpper = nullptr;
+        const float* motionPhase = nullptr;
+        const float* motionSine = nullptr;
+        int note = 0;
+    };
+
     // The voice's two filter sections: three models, 12 or 24 dB, serial, parallel or
-    // mid/side split routing. set() takes the block's record; process() runs one stereo sample
-    // through the enabled sections, keeping all signal state in the voice's eight Svf states.
+    // mid/side split routing. set() takes the block's record; process() runs one stereo sample,
+    // or a run of them in place, through the enabled sections, keeping all signal state in the
+    // voice's eight Svf states.
     class FilterSection
     {
     public:
@@ -394,6 +435,8 @@ public:
         bool isEnabled() const noexcept { return sections[0].enabled || sections[1].enabled; }
         StereoSample process(StereoSample input, const FilterSampleInputs& in,
                              std::array<Svf, 8>& states) noexcept;
+        void process(float* left, float* right, int numSamples, const FilterChunkInputs& in,
+                     std::array<Svf, 8>& states) noexcept;
 
     private:
         enum Side : int
@@ -416,7 +459,6 @@ public:
             float resonance = 0.0f;
             float keyTracking = 0.0f;
             float envelopeAmount = 0.0f;
-            bool velocityScaled = false;
             float velocityDepth = 0.0f;
             SoftClipper preDrive;
             SoftClipper postDrive;
@@ -428,18 +470,33 @@ public:
             float keyMultiplier = 1.0f;
             float harmonicMultiplier = 1.0f;
 
-            // This sample's cutoff before the stereo offset and the model's factor.
-            float sampleCutoff = 1000.0f;
-
-            // The last coefficients per side: a steady cutoff costs no tan per sample.
-            std::array<float, sideCount> lastCutoff{};
-            std::array<Svf::Coefficients, sideCount> lastCoefficients{};
+            // Each sample's cutoff before the stereo offset and the model's factor.
+            ChunkArray sampleCutoff{};
         };
 
-        float centreCutoff(Section& section, const FilterSampleInputs& in) noexcept;
-        const Svf::Coefficients& coefficientsFor(Section& section, Side side, float cutoff) noexcept;
-        float processStage(float x, Section& section, Side side, const FilterSampleInputs& in, Svf& stageA,
-                           Svf& stageB) noexcept;
+        // One channel through one section: its input, where its output goes, the side that sets
+        // its stereo offset, and its two stages.
+        struct Channel
+        {
+            const float* input;
+            float* output;
+            Side side;
+            Svf* stageA;
+            Svf* stageB;
+        };
+
+        void computeCentreCutoffs(Section& section, int numSamples, const FilterChunkInputs& in) noexcept;
+        void processStage(Section& section, const Channel* channels, int channelCount, int numSamples,
+                          const FilterChunkInputs& in) noexcept;
+
+        // Per channel of a stage: the coefficients and the pre-driven input of every sample.
+        struct StageScratch
+        {
+            ChunkArray a1, a2, a3, driven;
+        };
+        std::array<StageScratch, 2> scratch{};
+        // Outputs of the first section where the routing needs both at once.
+        ChunkArray firstLeft{}, firstRight{}, secondLeft{}, secondRight{};
 
         std::array<Section, 2> sections{};
         int routing = 0;
@@ -514,7 +571,7 @@ private:
         EnvelopeTelemetryVoice load() const noexcept;
     };
 
-    // What renderVoice needs that depends only on the block's record and the sample rate.
+    // What the voice needs that depends only on the block's record and the sample rate.
     struct BlockValues
     {
         SectionValues section;
@@ -560,7 +617,7 @@ private:
         float harm5 = 0.0f;
         float foldGain = 1.0f;
         float upperMultiplier = 6.0f;
-        float upperMotionMultiplier = 0.0f;
+        float upperMotionCycles = 0.0f;
         float mixUpper = 0.0f;
         float mixFolded = 0.0f;
         float mixHarm = 0.0f;
@@ -609,18 +666,33 @@ private:
         float outputSmoothing = 0.0f;
     };
 
+    // The per-sample values of one run of samples, filled stage by stage.
+    struct ChunkValues
+    {
+        // From the serial pass: the smoothed velocity (clamped), the five envelope levels (then,
+        // in their place, the envelope outputs), the motion and oscillator phases, the noise and
+        // the time since the note started.
+        ChunkArray velocity, amp, punch, body, growl, filter;
+        ChunkArray motionPhase, subPhase, mainPhase, detunePhase, noise, time;
+        // Waveforms, then what the synthesis hands the filters and the output stage.
+        ChunkArray sinTheta, subWave, mainWave, thirdWave, extraWave;
+        ChunkArray motionSine, ampShapedUpper, left, right, gain;
+    };
+
     void prepareBlock(const TalvaneEngineParameters& p) noexcept;
-    StereoSample fadeOutSample() noexcept;
-    StereoSample outputStage(StereoSample x) noexcept;
-    // makeBassWave with sin(2 pi phase) already at hand.
-    static float bassWave(float phase, int type, float shape, float bright, float grit, float sine) noexcept;
+    int advanceVoice(int numSamples) noexcept;
+    void renderWaveforms(int numSamples) noexcept;
+    void synthesise(int numSamples) noexcept;
+    int outputStage(int numSamples, float* left, float* right) noexcept;
+    // From a sample whose envelopes have advanced already.
+    int fadeOut(int firstSample, int numSamples, float* left, float* right) noexcept;
+    int renderChunk(int numSamples, float* left, float* right) noexcept;
     void handleMidiEvent(const juce::MidiMessageMetadata& event, const TalvaneEngineParameters& p) noexcept;
     void handleMidiMessage(const juce::MidiMessage& message, const TalvaneEngineParameters& p) noexcept;
     void noteOn(int note, float noteVelocity, const TalvaneEngineParameters& p) noexcept;
     void noteOff(int note, const TalvaneEngineParameters& p) noexcept;
     void renderRange(juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
                      const TalvaneEngineParameters& p) noexcept;
-    StereoSample renderVoice(const TalvaneEngineParameters& p) noexcept;
     void publishTelemetry() noexcept;
 
     double sampleRate = 44100.0;
@@ -632,7 +704,117 @@ private:
     PublishedVoice telemetry;
     BlockValues block;
     FilterSection filterSection;
-    // The saturation of the drive stage, kept while its drive does not change.
-    float lastDrive = -1.0f;
-    SoftClipper driveClipper;
+    ChunkValues chunk;
 };
+
+//==============================================================================
+// The envelope's step, defined here so that the voice's serial pass can fold it in.
+
+inline float TalvaneEngine::BassEnvelope::advance(const Segments& segments) noexcept
+{
+    switch (stage)
+    {
+    case idle:
+        level = 0.0f;
+        return 0.0f;
+    case attacking:
+        level += segments.attackStep;
+        if (level >= 1.0f)
+        {
+            stage = decaying;
+            level = 1.0f;
+            return 1.0f;
+        }
+        return std::max(level, 0.0f);
+    case decaying:
+        level -= segments.decayStep;
+        if (level <= segments.sustainLevel)
+        {
+            stage = sustaining;
+            level = segments.sustainLevel;
+            return level;
+        }
+        return talvane::voicemath::clampValue(level, 0.0f, 1.0f);
+    case sustaining:
+        level = segments.sustainLevel;
+        return level;
+    case releasing:
+        // The slope is fixed by the level the release started from; a release from a very low
+        // level runs at the slope of 0.02, so it ends sooner than the release time.
+        level -= std::max(0.02f, releaseLevel) / segments.releaseSamples;
+        if (level <= 0.0f)
+        {
+            stage = idle;
+            level = 0.0f;
+            return 0.0f;
+        }
+        return std::min(level, 1.0f);
+    default:
+        return talvane::voicemath::clampValue(level, 0.0f, 1.0f);
+    }
+}
+
+//==============================================================================
+// The state-variable filter's step, defined here so that the voice's loops can fold it in.
+
+template <typename T> TALVANE_INLINE T TalvaneEngine::Svf::warpGain(T cutoffHz, float sampleRate) noexcept
+{
+    // Below 1 kHz the filter computes as at 1 kHz, so the warp never reaches tan(pi/2).
+    const float rate = sampleRate > 1000.0f ? sampleRate : 1000.0f;
+    const float maxCutoff = 0.4f * rate;
+    const auto finite = talvane::simd::abs(cutoffHz) <= T(3.4028235e38f);
+    const T cutoff = talvane::simd::select(finite, talvane::simd::clamp(cutoffHz, 18.0f, maxCutoff),
+                                           T(std::min(1000.0f, maxCutoff)));
+    return talvane::fastmath::tanOfWarp(talvane::voicemath::pi * cutoff / rate);
+}
+
+inline TalvaneEngine::Svf::Coefficients
+TalvaneEngine::Svf::Coefficients::make(float cutoffHz, float resonance, float sampleRate) noexcept
+{
+    using talvane::voicemath::isFinite;
+    const float g = warpGain(cutoffHz, sampleRate);
+
+    Coefficients c;
+    if (!isFinite(resonance) || resonance < 0.0f)
+        c.k = 2.0f;
+    else if (resonance > 1.0f)
+        c.k = 0.5f;
+    else
+        c.k = 2.0f - 1.5f * resonance;
+    c.a1 = 1.0f / (1.0f + g * (g + c.k));
+    c.a2 = g * c.a1;
+    c.a3 = g * c.a2;
+    return c;
+}
+
+inline float TalvaneEngine::Svf::process(float input, const Coefficients& c, int mode) noexcept
+{
+    using talvane::voicemath::isFinite;
+    const float x = isFinite(input) ? input : 0.0f;
+    const float d = x - low;
+    const float bandOut = c.a1 * band + c.a2 * d;
+    const float lowOut = low + c.a2 * band + c.a3 * d;
+    const float newLow = 2.0f * lowOut - low;
+    const float newBand = 2.0f * bandOut - band;
+
+    // A state that runs away (or turns non-finite) clears the filter instead of latching it.
+    if (!(std::abs(newLow) <= 6.0f && std::abs(newBand) <= 6.0f))
+    {
+        reset();
+        return 0.0f;
+    }
+    low = newLow;
+    band = newBand;
+
+    float output = lowOut;
+    if (mode == 1)
+        output = bandOut;
+    else if (mode == 2)
+        output = x - c.k * bandOut - lowOut;
+    else if (mode >= 3)
+        output = lowOut + (x - c.k * bandOut - lowOut);
+
+    if (!isFinite(output))
+        return 0.0f;
+    return std::clamp(output, -4.0f, 4.0f);
+}

@@ -94,7 +94,6 @@ void TalvaneEngine::FilterSection::set(const TalvaneEngineParameters& p, float d
         s.resonance = clampValue(f.resonance * model.resonanceFactor, 0.0f, 1.0f);
         s.keyTracking = f.keyTrack; // deliberately unclamped
         s.envelopeAmount = safeBipolar(f.envAmount);
-        s.velocityScaled = isFinite(f.velocityAmount) && f.velocityAmount >= 0.0f;
         s.velocityDepth = 1.12f * safe01(f.velocityAmount);
 
         const float drive = isFinite(f.drive) ? clampValue(f.drive, 0.0f, 1.0f) : 0.0f;
@@ -105,11 +104,11 @@ void TalvaneEngine::FilterSection::set(const TalvaneEngineParameters& p, float d
 
         // The record may have changed: forget what the last block worked out.
         s.cachedNote = -1;
-        s.lastCutoff.fill(-1.0f);
     }
 }
 
-float TalvaneEngine::FilterSection::centreCutoff(Section& s, const FilterSampleInputs& in) noexcept
+void TalvaneEngine::FilterSection::computeCentreCutoffs(Section& s, int numSamples,
+                                                        const FilterChunkInputs& in) noexcept
 {
     if (s.cachedNote != in.note)
     {
@@ -119,59 +118,177 @@ float TalvaneEngine::FilterSection::centreCutoff(Section& s, const FilterSampleI
         s.cachedNote = in.note;
     }
 
-    const float velocityMultiplier =
-        s.velocityScaled ? clampValue(1.0f + s.velocityDepth * (in.velocity - 0.62f), 0.18f, 1.65f) : 1.0f;
-    // With no envelope amount the exponent is zero: skip the power.
-    const float envelopeMultiplier =
-        s.envelopeAmount == 0.0f ? 1.0f
-                                 : std::exp2(6.2f * velocityMultiplier * s.envelopeAmount * in.filterEnvOut);
-    const float motionMultiplier = 1.0f + in.motionSine * motionDepth * motionQ;
+    // A velocity amount that is not a number or negative leaves the depth at 0 and the factor at
+    // exactly 1, as an unscaled envelope has it.
+    using talvane::simd::Float4;
+    const auto cutoffOf = [&](Float4 envelopeMultiplier, Float4 motionSine)
+    {
+        const Float4 motionMultiplier = 1.0f + motionSine * motionDepth * motionQ;
+        return s.cutoff * s.keyMultiplier * envelopeMultiplier * lowFocusMultiplier * motionMultiplier *
+               formantMultiplier * s.harmonicMultiplier * airDampingMultiplier * darknessMultiplier;
+    };
 
-    return s.cutoff * s.keyMultiplier * envelopeMultiplier * lowFocusMultiplier * motionMultiplier *
-           formantMultiplier * s.harmonicMultiplier * airDampingMultiplier * darknessMultiplier;
+    // With no envelope amount the exponent is zero: no need for the power.
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        const Float4 motionSine = Float4::load(in.motionSine + i);
+        Float4 envelopeMultiplier = 1.0f;
+        if (s.envelopeAmount != 0.0f)
+        {
+            const Float4 velocityMultiplier = talvane::simd::clamp(
+                1.0f + s.velocityDepth * (Float4::load(in.velocity + i) - 0.62f), 0.18f, 1.65f);
+            envelopeMultiplier = talvane::fastmath::exp2(6.2f * velocityMultiplier * s.envelopeAmount *
+                                                         Float4::load(in.filterEnvOut + i));
+        }
+        cutoffOf(envelopeMultiplier, motionSine).store(s.sampleCutoff.data() + i);
+    }
 }
 
-const TalvaneEngine::Svf::Coefficients& TalvaneEngine::FilterSection::coefficientsFor(Section& s, Side side,
-                                                                                      float cutoff) noexcept
+namespace
 {
-    // Both channels often share one cutoff, and a steady cutoff repeats from sample to
-    // sample: either way the last coefficients serve again.
-    for (size_t i = 0; i < s.lastCutoff.size(); ++i)
-        if (s.lastCutoff[i] == cutoff)
-            return s.lastCoefficients[i];
-    s.lastCoefficients[side] = Svf::Coefficients::make(cutoff, s.resonance, sampleRate);
-    s.lastCutoff[side] = cutoff;
-    return s.lastCoefficients[side];
+// Calls action with the filter mode as a compile-time constant, so that the filter step's
+// choice of output folds away.
+template <typename Action> void withMode(int mode, Action&& action) noexcept
+{
+    switch (mode)
+    {
+    case 1:
+        action(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        action(std::integral_constant<int, 2>{});
+        break;
+    case 3:
+        action(std::integral_constant<int, 3>{});
+        break;
+    default:
+        action(std::integral_constant<int, 0>{});
+        break;
+    }
 }
+} // namespace
 
-float TalvaneEngine::FilterSection::processStage(float x, Section& s, Side side, const FilterSampleInputs& in,
-                                                 Svf& stageA, Svf& stageB) noexcept
+void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* channels, int channelCount,
+                                                int numSamples, const FilterChunkInputs& in) noexcept
 {
-    float cutoff = s.sampleCutoff * stereoMultiplier[side];
-    cutoff *= s.cutoffFactor;
-    if (cutoff < 22.0f)
-        cutoff = 22.0f;
-    else if (cutoff > maxCutoff)
-        cutoff = maxCutoff; // a NaN passes on; the Svf gives it its own fallback
-    const auto& coefficients = coefficientsFor(s, side, cutoff);
+    using talvane::simd::Float4;
+    namespace simd = talvane::simd;
+    // The damping and the shape of the coefficients: those of Svf::Coefficients::make.
+    const float k = Svf::Coefficients::make(1000.0f, s.resonance, sampleRate).k;
 
-    float y = stageA.process(s.preDrive(x), coefficients, s.mode);
+    // Everything but the two integrators runs over the whole run, four samples at a time:
+    // coefficients and pre-drive first, then the filter steps, then the nonlinearities that act
+    // on their output.
+    for (int c = 0; c < channelCount; ++c)
+    {
+        const auto& channel = channels[c];
+        auto& work = scratch[static_cast<size_t>(c)];
+        const float stereo = stereoMultiplier[channel.side];
+        for (int i = 0; i < numSamples; i += 4)
+        {
+            Float4 cutoff = Float4::load(s.sampleCutoff.data() + i) * stereo;
+            cutoff = cutoff * s.cutoffFactor;
+            // A NaN passes on; the warp gives it its own fallback.
+            cutoff = simd::select(cutoff < Float4(22.0f), Float4(22.0f),
+                                  simd::select(cutoff > Float4(maxCutoff), Float4(maxCutoff), cutoff));
+            const Float4 g = Svf::warpGain(cutoff, sampleRate);
+            const Float4 a1 = 1.0f / (1.0f + g * (g + k));
+            const Float4 a2 = g * a1;
+            a1.store(work.a1.data() + i);
+            a2.store(work.a2.data() + i);
+            (g * a2).store(work.a3.data() + i);
+            const Float4 x = Float4::load(channel.input + i);
+            const Float4 driven = s.preDrive.tanhGain <= 0.000001f
+                                      ? x
+                                      : talvane::fastmath::tanh(s.preDrive.gain * x) / s.preDrive.tanhGain;
+            driven.store(work.driven.data() + i);
+        }
+    }
+
+    const auto runStage = [&](bool secondStage, const float* const* inputs)
+    {
+        withMode(s.mode,
+                 [&](auto mode)
+                 {
+                     // The states are worked on in local copies, which stay in registers.
+                     std::array<Svf, 2> stages{};
+                     for (int c = 0; c < channelCount; ++c)
+                         stages[static_cast<size_t>(c)] =
+                             secondStage ? *channels[c].stageB : *channels[c].stageA;
+                     const auto step = [&](int c, int i)
+                     {
+                         const auto& work = scratch[static_cast<size_t>(c)];
+                         const auto n = static_cast<size_t>(i);
+                         Svf::Coefficients coefficients;
+                         coefficients.k = k;
+                         coefficients.a1 = work.a1[n];
+                         coefficients.a2 = work.a2[n];
+                         coefficients.a3 = work.a3[n];
+                         channels[c].output[i] =
+                             stages[static_cast<size_t>(c)].process(inputs[c][i], coefficients, mode.value);
+                     };
+                     // Both channels in one pass, so that their feedback paths overlap.
+                     if (channelCount == 2)
+                         for (int i = 0; i < numSamples; ++i)
+                         {
+                             step(0, i);
+                             step(1, i);
+                         }
+                     else
+                         for (int i = 0; i < numSamples; ++i)
+                             step(0, i);
+                     for (int c = 0; c < channelCount; ++c)
+                         (secondStage ? *channels[c].stageB : *channels[c].stageA) =
+                             stages[static_cast<size_t>(c)];
+                 });
+    };
+
+    const float* driven[2] = {scratch[0].driven.data(), scratch[1].driven.data()};
+    runStage(false, driven);
+
     if (s.model == static_cast<int>(FilterModel::ripple))
-        y += s.rippleDepth * std::sin(s.rippleFrequency * y + 3.0f * in.motionPhase);
+        for (int c = 0; c < channelCount; ++c)
+        {
+            // sin((5 r + 3) y + 3 motionPhase), the motion phase entering the angle as it is.
+            constexpr float cyclesPerRadian = 0.159154943f;
+            float* y = channels[c].output;
+            for (int i = 0; i < numSamples; i += 4)
+            {
+                const Float4 value = Float4::load(y + i);
+                const Float4 angle = s.rippleFrequency * value + 3.0f * Float4::load(in.motionPhase + i);
+                (value + s.rippleDepth * talvane::fastmath::sinCycles(angle * cyclesPerRadian)).store(y + i);
+            }
+        }
+
     if (s.twoStages)
     {
-        y = stageB.process(y, coefficients, s.mode);
+        const float* firstOutputs[2] = {channels[0].output, channelCount > 1 ? channels[1].output : nullptr};
+        runStage(true, firstOutputs);
         if (s.model == static_cast<int>(FilterModel::ladder))
-            y = s.postDrive(y);
+            for (int c = 0; c < channelCount; ++c)
+                for (int i = 0; i < numSamples; i += 4)
+                {
+                    float* y = channels[c].output + i;
+                    (talvane::fastmath::tanh(s.postDrive.gain * Float4::load(y)) / s.postDrive.tanhGain)
+                        .store(y);
+                }
     }
+
     if (s.blend)
-        y = clampValue(0.1f * lowFocus * x + (1.0f - 0.16f * lowFocus) * y, -2.2f, 2.2f);
-    return y;
+        for (int c = 0; c < channelCount; ++c)
+        {
+            const float* x = channels[c].input;
+            float* y = channels[c].output;
+            for (int i = 0; i < numSamples; i += 4)
+                simd::clamp(0.1f * lowFocus * Float4::load(x + i) +
+                                (1.0f - 0.16f * lowFocus) * Float4::load(y + i),
+                            -2.2f, 2.2f)
+                    .store(y + i);
+        }
 }
 
-TalvaneEngine::StereoSample TalvaneEngine::FilterSection::process(StereoSample input,
-                                                                  const FilterSampleInputs& in,
-                                                                  std::array<Svf, 8>& states) noexcept
+void TalvaneEngine::FilterSection::process(float* left, float* right, int numSamples,
+                                           const FilterChunkInputs& in, std::array<Svf, 8>& states) noexcept
 {
     auto& filter1 = sections[0];
     auto& filter2 = sections[1];
@@ -179,37 +296,87 @@ TalvaneEngine::StereoSample TalvaneEngine::FilterSection::process(StereoSample i
     // The cutoff up to the stereo offset is the same for every channel of a section.
     for (auto& section : sections)
         if (section.enabled)
-            section.sampleCutoff = centreCutoff(section, in);
+            computeCentreCutoffs(section, numSamples, in);
 
     if (both && routing == static_cast<int>(FilterRouting::parallel))
     {
-        const float left1 = processStage(input.left, filter1, leftSide, in, states[0], states[1]);
-        const float right1 = processStage(input.right, filter1, rightSide, in, states[2], states[3]);
-        const float left2 = processStage(input.left, filter2, leftSide, in, states[4], states[5]);
-        const float right2 = processStage(input.right, filter2, rightSide, in, states[6], states[7]);
-        return {(1.0f - balance) * left1 + balance * left2, (1.0f - balance) * right1 + balance * right2};
+        const Channel first[] = {{left, firstLeft.data(), leftSide, &states[0], &states[1]},
+                                 {right, firstRight.data(), rightSide, &states[2], &states[3]}};
+        const Channel second[] = {{left, secondLeft.data(), leftSide, &states[4], &states[5]},
+                                  {right, secondRight.data(), rightSide, &states[6], &states[7]}};
+        processStage(filter1, first, 2, numSamples, in);
+        processStage(filter2, second, 2, numSamples, in);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto n = static_cast<size_t>(i);
+            left[i] = (1.0f - balance) * firstLeft[n] + balance * secondLeft[n];
+            right[i] = (1.0f - balance) * firstRight[n] + balance * secondRight[n];
+        }
+        return;
     }
 
     if (both && routing == static_cast<int>(FilterRouting::split))
     {
-        const float mid = (input.left + input.right) / 2.0f;
-        const float sideIn = (input.left - input.right) / 2.0f + 0.12f * in.ampShapedUpper;
-        const float filteredMid =
-            processStage(mid, filter1, midSide, in, states[0], states[1]) * (1.0f - 0.18f * balance);
-        const float filteredSide = processStage(sideIn, filter2, rightSide, in, states[4], states[5]);
-        return {filteredMid + splitSideGain * filteredSide, filteredMid - splitSideGain * filteredSide};
+        // The mid and side inputs, then their filtered versions, in the four work arrays.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto n = static_cast<size_t>(i);
+            firstLeft[n] = (left[i] + right[i]) / 2.0f;
+            firstRight[n] = (left[i] - right[i]) / 2.0f + 0.12f * in.ampShapedUpper[n];
+        }
+        const Channel mid{firstLeft.data(), secondLeft.data(), midSide, &states[0], &states[1]};
+        const Channel side{firstRight.data(), secondRight.data(), rightSide, &states[4], &states[5]};
+        processStage(filter1, &mid, 1, numSamples, in);
+        processStage(filter2, &side, 1, numSamples, in);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto n = static_cast<size_t>(i);
+            const float filteredMid = secondLeft[n] * (1.0f - 0.18f * balance);
+            left[i] = filteredMid + splitSideGain * secondRight[n];
+            right[i] = filteredMid - splitSideGain * secondRight[n];
+        }
+        return;
     }
 
-    StereoSample out = input;
     if (filter1.enabled)
     {
-        out.left = processStage(out.left, filter1, leftSide, in, states[0], states[1]);
-        out.right = processStage(out.right, filter1, rightSide, in, states[2], states[3]);
+        std::copy_n(left, numSamples, firstLeft.begin());
+        std::copy_n(right, numSamples, firstRight.begin());
+        const Channel channels[] = {{firstLeft.data(), left, leftSide, &states[0], &states[1]},
+                                    {firstRight.data(), right, rightSide, &states[2], &states[3]}};
+        processStage(filter1, channels, 2, numSamples, in);
     }
     if (filter2.enabled)
     {
-        out.left = processStage(out.left, filter2, leftSide, in, states[4], states[5]);
-        out.right = processStage(out.right, filter2, rightSide, in, states[6], states[7]);
+        std::copy_n(left, numSamples, secondLeft.begin());
+        std::copy_n(right, numSamples, secondRight.begin());
+        const Channel channels[] = {{secondLeft.data(), left, leftSide, &states[4], &states[5]},
+                                    {secondRight.data(), right, rightSide, &states[6], &states[7]}};
+        processStage(filter2, channels, 2, numSamples, in);
     }
-    return out;
+}
+
+TalvaneEngine::StereoSample TalvaneEngine::FilterSection::process(StereoSample input,
+                                                                  const FilterSampleInputs& in,
+                                                                  std::array<Svf, 8>& states) noexcept
+{
+    // The run's stages work on groups of four: one sample goes in a group of its own.
+    ChunkArray left{}, right{}, velocity{}, filterEnvOut{}, ampShapedUpper{}, motionPhase{}, motionSine{};
+    left[0] = input.left;
+    right[0] = input.right;
+    velocity[0] = in.velocity;
+    filterEnvOut[0] = in.filterEnvOut;
+    ampShapedUpper[0] = in.ampShapedUpper;
+    motionPhase[0] = in.motionPhase;
+    motionSine[0] = in.motionSine;
+
+    FilterChunkInputs chunkInputs;
+    chunkInputs.velocity = velocity.data();
+    chunkInputs.filterEnvOut = filterEnvOut.data();
+    chunkInputs.ampShapedUpper = ampShapedUpper.data();
+    chunkInputs.motionPhase = motionPhase.data();
+    chunkInputs.motionSine = motionSine.data();
+    chunkInputs.note = in.note;
+    process(left.data(), right.data(), 1, chunkInputs, states);
+    return {left[0], right[0]};
 }

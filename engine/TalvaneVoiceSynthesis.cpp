@@ -48,6 +48,10 @@ float detuneDirection(float detune) noexcept
 
 float frac(float x) noexcept
 {
+    // An oscillator phase plus its increment lies in [0, 2), where this is exact and spares the
+    // call to floor.
+    if (x >= 0.0f && x < 2.0f)
+        return x >= 1.0f ? x - 1.0f : x;
     return x - std::floor(x);
 }
 
@@ -58,86 +62,207 @@ const float outputSaturationNorm = tanhFloat(1.48f);
 //==============================================================================
 // Waveforms
 
-float TalvaneEngine::phaseToSine(float phase) noexcept
+namespace
 {
-    return std::sin(twoPi * phase);
+using talvane::fastmath::sinCycles;
+using talvane::simd::Float4;
+namespace fm = talvane::fastmath;
+namespace simd = talvane::simd;
+
+// The waveforms are written once for one sample (float) and for four at a time (Float4).
+template <typename T> T triangle(T phase) noexcept
+{
+    return simd::abs(phase - 0.5f) * 4.0f - 1.0f;
 }
 
-float TalvaneEngine::phaseToTriangle(float phase) noexcept
-{
-    return std::abs(phase - 0.5f) * 4.0f - 1.0f;
-}
-
-float TalvaneEngine::phaseToSaw(float phase) noexcept
+template <typename T> T saw(T phase) noexcept
 {
     return 2.0f * phase - 1.0f;
 }
 
+// +1 below the width, -1 from it on; the width already held to [0.04, 0.96].
+template <typename T> T square(T phase, float width) noexcept
+{
+    return simd::select(phase < T(width), T(1.0f), T(-1.0f));
+}
+
+float pulseWidth(float width) noexcept
+{
+    return clampValue(width, 0.04f, 0.96f);
+}
+
+// fold(x, amount) = sin(x (4 amount + 1) pi / 2), a quarter of that in cycles.
+template <typename T> T foldWave(T x, float amount) noexcept
+{
+    return sinCycles(x * (4.0f * amount + 1.0f) * 0.25f);
+}
+
+// What the sub waveforms take besides the phase, worked out once for a run of samples.
+struct SubWaveShape
+{
+    float sineLevel1, triangleLevel1; // type 1
+    float tanhGain;                   // types 3 and 4
+    float sineLevel3, tanhLevel3;     // type 3
+    float foldAmount;                 // type 5
+    float squareWidth, squareLevel;   // type 6: tanh is odd, so tanh(g (+-1)) = +-tanh(g)
+
+    static SubWaveShape make(float shape, float drive) noexcept
+    {
+        return {1.0f - 0.3f * shape,
+                0.3f * shape,
+                3.4f * drive + 1.6f,
+                1.0f - 0.45f * shape,
+                0.45f * shape,
+                0.2f * drive + 0.45f * shape,
+                pulseWidth((shape - 0.5f) * 0.28f + 0.5f),
+                0.82f * fm::tanh(2.4f * drive + 1.1f)};
+    }
+};
+
+// One function per waveform, so that a run of samples of one waveform needs no switch.
+template <int Type, typename T> T subWave(T phase, const SubWaveShape& k) noexcept
+{
+    const T s = sinCycles(phase);
+    if constexpr (Type == 0)
+        return s;
+    else if constexpr (Type == 1)
+        return k.sineLevel1 * s + k.triangleLevel1 * triangle(phase);
+    else if constexpr (Type == 2)
+        return triangle(phase);
+    else if constexpr (Type == 3)
+        return k.sineLevel3 * s + k.tanhLevel3 * fm::tanh(k.tanhGain * s);
+    else if constexpr (Type == 4)
+        return fm::tanh(k.tanhGain * s);
+    else if constexpr (Type == 5)
+        return foldWave(s, k.foldAmount);
+    else // 6 and above, and any negative type
+        return square(phase, k.squareWidth) * k.squareLevel + 0.18f * s;
+}
+
+// The same for the main waveforms.
+struct BassWaveShape
+{
+    float sineLevel0, triangleLevel0;      // type 0
+    float sawGain;                         // type 2
+    float squareWidth;                     // type 4
+    float partialLevel5;                   // type 5
+    float gritGain, gritLevel, gritCycles; // type 6
+
+    static BassWaveShape make(float shape, float bright, float grit) noexcept
+    {
+        return {1.0f - 0.4f * shape,   0.4f * shape,
+                1.0f + 2.0f * bright,  pulseWidth((shape - 0.5f) * 0.54f + 0.5f),
+                0.25f + 0.18f * shape, 2.4f * bright + 1.1f,
+                0.25f + 0.4f * grit,   2.0f + 4.0f * grit};
+    }
+};
+
+// With sin(2 pi phase) already at hand.
+template <int Type, typename T> T bassWave(T phase, const BassWaveShape& k, T sine) noexcept
+{
+    if constexpr (Type == 0)
+        return k.sineLevel0 * sine + k.triangleLevel0 * triangle(phase);
+    else if constexpr (Type == 1)
+        return triangle(phase);
+    else if constexpr (Type == 2)
+        return fm::tanh(k.sawGain * (saw(phase) + 0.45f * sine));
+    else if constexpr (Type == 3)
+        return saw(phase);
+    else if constexpr (Type == 4)
+        return 0.78f * square(phase, k.squareWidth) + 0.22f * sine;
+    else if constexpr (Type == 5)
+        return 0.55f * sine + k.partialLevel5 * sinCycles(3.0f * phase);
+    else // 6 and above, and any negative type
+        return fm::tanh(k.gritGain * (0.7f * saw(phase) + k.gritLevel * sinCycles(k.gritCycles * phase)));
+}
+
+constexpr int lastWaveform = 6;
+
+int waveformIndex(int type) noexcept
+{
+    return type < 0 || type > lastWaveform ? lastWaveform : type;
+}
+
+// Calls action with the waveform type as a compile-time constant.
+template <typename Action> void withWaveform(int type, Action&& action) noexcept
+{
+    switch (waveformIndex(type))
+    {
+    case 0:
+        action(std::integral_constant<int, 0>{});
+        break;
+    case 1:
+        action(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        action(std::integral_constant<int, 2>{});
+        break;
+    case 3:
+        action(std::integral_constant<int, 3>{});
+        break;
+    case 4:
+        action(std::integral_constant<int, 4>{});
+        break;
+    case 5:
+        action(std::integral_constant<int, 5>{});
+        break;
+    default:
+        action(std::integral_constant<int, lastWaveform>{});
+        break;
+    }
+}
+
+// Four consecutive values of a run, from index i on.
+Float4 at(const TalvaneEngine::ChunkArray& values, int i) noexcept
+{
+    return Float4::load(values.data() + i);
+}
+
+void put(TalvaneEngine::ChunkArray& values, int i, Float4 v) noexcept
+{
+    v.store(values.data() + i);
+}
+} // namespace
+
+float TalvaneEngine::phaseToSine(float phase) noexcept
+{
+    return sinCycles(phase);
+}
+
+float TalvaneEngine::phaseToTriangle(float phase) noexcept
+{
+    return triangle(phase);
+}
+
+float TalvaneEngine::phaseToSaw(float phase) noexcept
+{
+    return saw(phase);
+}
+
 float TalvaneEngine::pulseWave(float phase, float width) noexcept
 {
-    return phase < clampValue(width, 0.04f, 0.96f) ? 1.0f : -1.0f;
+    return square(phase, pulseWidth(width));
 }
 
 float TalvaneEngine::fold(float x, float amount) noexcept
 {
-    return std::sin(x * (4.0f * amount + 1.0f) * pi / 2.0f);
+    return foldWave(x, amount);
 }
 
 float TalvaneEngine::makeSubWave(float phase, int type, float shape, float drive) noexcept
 {
-    const float s = phaseToSine(phase);
-    switch (type)
-    {
-    case 0:
-        return s;
-    case 1:
-        return (1.0f - 0.3f * shape) * s + 0.3f * shape * phaseToTriangle(phase);
-    case 2:
-        return phaseToTriangle(phase);
-    case 3:
-        return (1.0f - 0.45f * shape) * s + 0.45f * shape * tanhFloat((3.4f * drive + 1.6f) * s);
-    case 4:
-        return tanhFloat((3.4f * drive + 1.6f) * s);
-    case 5:
-        return fold(s, 0.2f * drive + 0.45f * shape);
-    default: // 6 and above, and any negative type
-    {
-        const float square = pulseWave(phase, (shape - 0.5f) * 0.28f + 0.5f);
-        return 0.82f * tanhFloat((2.4f * drive + 1.1f) * square) + 0.18f * s;
-    }
-    }
+    const auto k = SubWaveShape::make(shape, drive);
+    float result = 0.0f;
+    withWaveform(type, [&](auto waveform) { result = subWave<waveform.value>(phase, k); });
+    return result;
 }
 
 float TalvaneEngine::makeBassWave(float phase, int type, float shape, float bright, float grit) noexcept
 {
-    return bassWave(phase, type, shape, bright, grit, phaseToSine(phase));
-}
-
-float TalvaneEngine::bassWave(float phase, int type, float shape, float bright, float grit,
-                              float sine) noexcept
-{
-    switch (type)
-    {
-    case 0:
-        return (1.0f - 0.4f * shape) * sine + 0.4f * shape * phaseToTriangle(phase);
-    case 1:
-        return phaseToTriangle(phase);
-    case 2:
-        return tanhFloat((1.0f + 2.0f * bright) * (phaseToSaw(phase) + 0.45f * sine));
-    case 3:
-        return phaseToSaw(phase);
-    case 4:
-        return 0.78f * pulseWave(phase, (shape - 0.5f) * 0.54f + 0.5f) + 0.22f * sine;
-    case 5:
-        return 0.55f * sine + (0.25f + 0.18f * shape) * std::sin(3.0f * (twoPi * phase));
-    default: // 6 and above, and any negative type
-    {
-        const float theta = twoPi * phase;
-        return tanhFloat(
-            (2.4f * bright + 1.1f) *
-            (0.7f * phaseToSaw(phase) + (0.25f + 0.4f * grit) * std::sin((2.0f + 4.0f * grit) * theta)));
-    }
-    }
+    const auto k = BassWaveShape::make(shape, bright, grit);
+    float result = 0.0f;
+    withWaveform(type, [&](auto waveform) { result = bassWave<waveform.value>(phase, k, sinCycles(phase)); });
+    return result;
 }
 
 //==============================================================================
@@ -210,7 +335,7 @@ void TalvaneEngine::prepareBlock(const TalvaneEngineParameters& p) noexcept
     b.harm5 = 0.15f * s.excite;
     b.foldGain = (0.72f * s.edge + 0.16f * s.rosin) * 4.0f + 1.0f;
     b.upperMultiplier = 0.35f * static_cast<float>(s.coreRow) + 6.0f;
-    b.upperMotionMultiplier = (0.7f * s.tremoloRate + 0.32f) * twoPi;
+    b.upperMotionCycles = 0.7f * s.tremoloRate + 0.32f;
     b.mixUpper = 0.06f * s.edge + 0.03f + 0.025f * s.excite;
     b.mixFolded = 0.46f * s.edge;
     b.mixHarm = 0.36f * s.excite + 0.4f;
@@ -280,180 +405,336 @@ void TalvaneEngine::prepareBlock(const TalvaneEngineParameters& p) noexcept
 }
 
 //==============================================================================
-// One sample of the voice
+// A run of samples of the voice. The voice's state moves sample by sample in advanceVoice and
+// in the filters and the output stage, which feed back; everything in between depends only on
+// the values of its own sample and runs over the whole run at once.
 
-TalvaneEngine::StereoSample TalvaneEngine::renderVoice(const TalvaneEngineParameters&) noexcept
+int TalvaneEngine::renderChunk(int numSamples, float* left, float* right) noexcept
 {
-    if (!voice.active)
-        return {};
-    const auto& b = block;
-    const auto& s = b.section;
-    auto& v = voice;
-
-    // Velocity and envelopes
-    v.velocity += (v.targetVelocity - v.velocity) * b.velocitySmoothing;
-    const float vel = clampValue(v.velocity, 0.05f, 1.0f);
-
-    const float ampLevel = v.ampEnvelope.advance(b.ampSegments);
-    const float punchLevel = v.punchEnvelope.advance(b.punchSegments);
-    const float bodyLevel = v.bodyEnvelope.advance(b.bodySegments);
-    const float growlLevel = v.growlEnvelope.advance(b.growlSegments);
-    const float filterLevel = v.filterEnvelope.advance(b.filterSegments);
-
-    const float ampClamped = clampValue(ampLevel, 0.0f, 1.0f);
-    const float ampShaped =
-        b.ampCurveExponent == 1.0f ? ampClamped : std::pow(ampClamped, b.ampCurveExponent);
-    const float vd = vel - 0.62f;
-    const float punchOut = punchLevel * b.punchAmount * (1.0f + 1.15f * vd * b.punchVelocity);
-    const float bodyOut = bodyLevel * b.bodyDepth * (1.0f + 0.95f * vd * b.bodyVelocity);
-    const float growlOut = growlLevel * b.growlAmount * (1.0f + 1.05f * vd * b.growlVelocity);
-    const float filterEnvOut = filterLevel * (1.0f + 0.95f * vd * b.filterEnvVelocity);
-
-    // Idle check, time and glide
-    if (v.ampEnvelope.stage == BassEnvelope::idle && v.ampEnvelope.level <= idleLevel)
-        return fadeOutSample();
-    v.secondsSinceStart += b.secondsPerSample;
-    if (!v.gate)
-        v.secondsSinceRelease += b.secondsPerSample;
-    v.frequency += (v.targetFrequency - v.frequency) * b.glideSmoothing;
-
-    // Motion oscillator and tremolo
-    v.motionPhase += b.motionIncrement;
-    if (v.motionPhase >= 1.0f)
-        v.motionPhase -= 1.0f;
-    const float m = std::sin(twoPi * v.motionPhase);
-    v.motionValue = s.motion * m;
-    const float tremoloA = clampValue(1.0f + b.tremoloAFactor * m, 0.52f, 1.42f);
-    const float tremoloB = clampValue(1.0f + b.tremoloBFactor * m * s.subMotion, 0.82f, 1.26f);
-
-    // Frequencies and phases
-    const float f = v.frequency;
-    const float mainHz = f >= 12.0f ? std::min(f, b.maxOscillatorHz) : 12.0f;
-    const float subHz = std::max(b.subOctaveDown ? mainHz / 2.0f : mainHz, 10.0f);
-    float detuneHz = mainHz + b.detuneOffsetHz;
-    detuneHz = detuneHz < 10.0f ? 10.0f : std::min(detuneHz, b.maxOscillatorHz);
-    const auto sr = static_cast<float>(sampleRate);
-    v.subPhase = frac(v.subPhase + subHz / sr);
-    v.mainPhase = frac(v.mainPhase + mainHz / sr);
-    v.detunePhase = frac(v.detunePhase + detuneHz / sr);
-
-    // Oscillators. sin(theta) serves both the main waveform and the partials below.
-    const float mainPosition = v.mainPhase + b.phaseShift;
-    const float theta = twoPi * mainPosition;
-    const float sinTheta = std::sin(theta);
-    const float subWave = makeSubWave(v.subPhase, s.depthRow, b.pulseWidth, s.fieldPos);
-    const float mainWave = bassWave(mainPosition, b.mainWaveform, b.pulseWidth, s.bright, s.scrape, sinTheta);
-    const float thirdWave = makeBassWave(b.thirdPhaseOffset + v.detunePhase - 1.45f * b.phaseShift,
-                                         b.thirdWaveform, b.pulseWidth, s.bright, s.scrape);
-
-    // Partials and folding. sin 3θ and sin 5θ come from the multiple-angle identities:
-    // single-precision results without two more sine evaluations.
-    const float sinSquared = sinTheta * sinTheta;
-    const float sin3Theta = sinTheta * (3.0f - 4.0f * sinSquared);
-    const float sin5Theta = sinTheta * (5.0f + sinSquared * (16.0f * sinSquared - 20.0f));
-    const float harm = b.harm3 * sin3Theta + b.harm2 * std::sin(2.0f * theta) + b.harm5 * sin5Theta;
-    const float folded = std::sin(b.foldGain * (0.34f * harm + mainWave) * pi / 2.0f);
-    // With no grain the upper partial is multiplied by 0: skip its sine.
-    const float upper = s.grain == 0.0f
-                            ? 0.0f
-                            : std::sin(b.upperMultiplier * theta + b.upperMotionMultiplier * v.motionPhase);
-    const float mix = clampValue(b.mixUpper * upper * s.grain + b.mixFolded * folded + b.mixHarm * harm +
-                                     b.mixMain * mainWave,
-                                 -1.65f, 1.65f);
-    const float tone = mix * b.toneDamping;
-
-    // Noise
-    const float n = 2.0f * v.noiseState.next() - 1.0f;
-    const float noiseOut = b.noiseOutGain * (n * b.noiseAmount);
-
-    // Levels
-    const float bodyGain = clampValue(b.bodyGainFactor * bodyOut + 1.0f, 0.36f, 2.35f);
-    const float growlGain = clampValue(b.growlGainFactor * growlOut + 1.0f, 0.34f, 2.4f);
-    const float subLevel = clampValue(tremoloB * b.subLevelBase * bodyGain * tremoloA, 0.05f, 2.15f);
-    const float mainLevel = clampValue(b.mainLevelBase * growlGain * b.dark, 0.0f, 2.1f);
-    const float thirdLevel = clampValue(b.thirdLevelBase * growlGain * b.dark, 0.0f, 1.92f);
-    const float transient = clampValue(b.transientFactor * punchOut + 1.0f, 0.2f, 2.65f);
-    const float t = v.secondsSinceStart;
-    const float decayAExponent = b.decayARate * t;
-    const float decayBExponent = b.decayBRate * t;
-    const float decayA = decayAExponent > decayAExponentLimit ? 0.0f : std::exp(-decayAExponent);
-    const float decayB = decayBExponent > decayBExponentLimit ? 0.0f : std::exp(-decayBExponent);
-    const float growlMix = clampValue(b.growlMixFactor * growlOut + 1.0f, 0.44f, 2.35f);
-    const float extra =
-        b.growlExtras ? 0.18f * makeBassWave(v.mainPhase + 0.125f, 5, b.extraPulseWidth, s.bright, s.scrape)
-                      : 0.0f;
-
-    // Upper signal and sum
-    const float u =
-        ((tone * mainLevel + thirdWave * thirdLevel + extra) * growlMix + b.upperNoiseGain * noiseOut) *
-        b.coreGain * b.upperDamping;
-    const float subSignal = (b.sumBodyFactor * bodyOut + 1.0f) * subLevel * subWave;
-    const float sumUpperB = b.sumUpperBBase + 0.22f * growlOut + 0.06f * s.grain;
-    const float transientSignal = decayB == 0.0f ? 0.0f
-                                                 : (1.0f - decayA) * decayB * transient * b.transientWeight *
-                                                       b.retriggerWeight * (0.7f * vel + 0.3f);
-    const float sum = subSignal + b.sumUpperA * u + sumUpperB * u + transientSignal;
-
-    // Drive
-    const float drive = clampValue(b.driveBase + 0.12f * punchOut + 0.15f * growlOut, 0.0f, 1.0f);
-    if (drive != lastDrive)
+    const int sounding = advanceVoice(numSamples);
+    if (sounding > 0)
     {
-        driveClipper = SoftClipper::make(drive);
-        lastDrive = drive;
+        renderWaveforms(sounding);
+        synthesise(sounding);
+        voice.motionValue = block.section.motion * chunk.motionSine[static_cast<size_t>(sounding - 1)];
+        if (filterSection.isEnabled())
+        {
+            FilterChunkInputs in;
+            in.velocity = chunk.velocity.data();
+            in.filterEnvOut = chunk.filter.data();
+            in.ampShapedUpper = chunk.ampShapedUpper.data();
+            in.motionPhase = chunk.motionPhase.data();
+            in.motionSine = chunk.motionSine.data();
+            in.note = voice.note;
+            filterSection.process(chunk.left.data(), chunk.right.data(), sounding, in, voice.filterStates);
+        }
+        const int written = outputStage(sounding, left, right);
+        if (written < sounding)
+            return written; // the safety reset silenced the voice
     }
-    const float saturated = driveClipper(sum);
-    const float saturationMix = 0.76f + 0.13f * drive;
-
-    // Velocity gain, mono and stereo image
-    const float velocityGain =
-        b.velocityGainDepth * (vel - 0.65f) * b.ampVelocity + 0.1f * s.gestureVelocity + 0.72f;
-    const float mono = b.monoDamping * (saturated * saturationMix + b.monoSubFactor * subLevel * subWave) *
-                       ampShaped * velocityGain;
-    const float side = ampShaped * velocityGain * u * b.spread * 0.46f;
-    StereoSample out{mono + side, mono - side};
-
-    // Filters
-    if (filterSection.isEnabled())
-    {
-        FilterSampleInputs in;
-        in.velocity = vel;
-        in.filterEnvOut = filterEnvOut;
-        in.ampShapedUpper = ampShaped * u;
-        in.motionPhase = v.motionPhase;
-        in.motionSine = m;
-        in.note = v.note;
-        out = filterSection.process(out, in, v.filterStates);
-    }
-
-    return outputStage(out);
+    if (sounding == numSamples)
+        return numSamples;
+    // The amp envelope has ended: the voice fades out. The first of these samples has had its
+    // envelopes advanced already.
+    return fadeOut(sounding, numSamples, left, right);
 }
 
-TalvaneEngine::StereoSample TalvaneEngine::outputStage(StereoSample x) noexcept
+int TalvaneEngine::advanceVoice(int numSamples) noexcept
 {
     const auto& b = block;
     auto& v = voice;
+    auto& c = chunk;
+    const auto sr = static_cast<float>(sampleRate);
 
-    // DC blocker at 18 Hz
-    v.dcState[0] += (x.left - v.dcState[0]) * b.dcCoefficient;
-    v.dcState[1] += (x.right - v.dcState[1]) * b.dcCoefficient;
-    x.left -= v.dcState[0];
-    x.right -= v.dcState[1];
-
-    // Gain smoothing: 9 ms up, 14 ms down
-    v.voiceGain += (v.gainTarget - v.voiceGain) * (v.gainTarget > v.voiceGain ? b.gainRise : b.gainFall);
-
-    // Saturation with a fixed ceiling of 1 / tanh(1.48), then output smoothing
-    const float g = b.outputScale * v.voiceGain;
-    const float left = tanhFloat(1.48f * g * x.left) / outputSaturationNorm;
-    const float right = tanhFloat(1.48f * g * x.right) / outputSaturationNorm;
-    v.lastOutput[0] += (left - v.lastOutput[0]) * b.outputSmoothing;
-    v.lastOutput[1] += (right - v.lastOutput[1]) * b.outputSmoothing;
-
-    // Safety reset: a runaway or non-finite output restarts the voice from silence.
-    if (!(std::abs(v.lastOutput[0]) <= 8.0f && std::abs(v.lastOutput[1]) <= 8.0f))
+    for (int i = 0; i < numSamples; ++i)
     {
-        v.reset();
-        return {};
+        const auto n = static_cast<size_t>(i);
+        v.velocity += (v.targetVelocity - v.velocity) * b.velocitySmoothing;
+        c.velocity[n] = clampValue(v.velocity, 0.05f, 1.0f);
+        c.amp[n] = v.ampEnvelope.advance(b.ampSegments);
+        c.punch[n] = v.punchEnvelope.advance(b.punchSegments);
+        c.body[n] = v.bodyEnvelope.advance(b.bodySegments);
+        c.growl[n] = v.growlEnvelope.advance(b.growlSegments);
+        c.filter[n] = v.filterEnvelope.advance(b.filterSegments);
+        if (v.ampEnvelope.stage == BassEnvelope::idle && v.ampEnvelope.level <= idleLevel)
+            return i;
+
+        v.secondsSinceStart += b.secondsPerSample;
+        if (!v.gate)
+            v.secondsSinceRelease += b.secondsPerSample;
+        v.frequency += (v.targetFrequency - v.frequency) * b.glideSmoothing;
+
+        v.motionPhase += b.motionIncrement;
+        if (v.motionPhase >= 1.0f)
+            v.motionPhase -= 1.0f;
+
+        const float f = v.frequency;
+        const float mainHz = f >= 12.0f ? std::min(f, b.maxOscillatorHz) : 12.0f;
+        const float subHz = std::max(b.subOctaveDown ? mainHz / 2.0f : mainHz, 10.0f);
+        float detuneHz = mainHz + b.detuneOffsetHz;
+        detuneHz = detuneHz < 10.0f ? 10.0f : std::min(detuneHz, b.maxOscillatorHz);
+        v.subPhase = frac(v.subPhase + subHz / sr);
+        v.mainPhase = frac(v.mainPhase + mainHz / sr);
+        v.detunePhase = frac(v.detunePhase + detuneHz / sr);
+
+        c.motionPhase[n] = v.motionPhase;
+        c.subPhase[n] = v.subPhase;
+        c.mainPhase[n] = v.mainPhase;
+        c.detunePhase[n] = v.detunePhase;
+        c.noise[n] = 2.0f * v.noiseState.next() - 1.0f;
+        c.time[n] = v.secondsSinceStart;
     }
-    return {v.lastOutput[0], v.lastOutput[1]};
+    return numSamples;
+}
+
+void TalvaneEngine::renderWaveforms(int numSamples) noexcept
+{
+    const auto& b = block;
+    const auto& s = b.section;
+    auto& c = chunk;
+    const auto subShape = SubWaveShape::make(b.pulseWidth, s.fieldPos);
+    const auto bassShape = BassWaveShape::make(b.pulseWidth, s.bright, s.scrape);
+
+    // Runs are padded to whole groups of four; what lies beyond numSamples is never used.
+    for (int i = 0; i < numSamples; i += 4)
+        put(c.sinTheta, i, sinCycles(at(c.mainPhase, i) + b.phaseShift));
+    withWaveform(s.depthRow,
+                 [&](auto waveform)
+                 {
+                     for (int i = 0; i < numSamples; i += 4)
+                         put(c.subWave, i, subWave<waveform.value>(at(c.subPhase, i), subShape));
+                 });
+    withWaveform(b.mainWaveform,
+                 [&](auto waveform)
+                 {
+                     for (int i = 0; i < numSamples; i += 4)
+                         put(c.mainWave, i,
+                             bassWave<waveform.value>(at(c.mainPhase, i) + b.phaseShift, bassShape,
+                                                      at(c.sinTheta, i)));
+                 });
+    withWaveform(b.thirdWaveform,
+                 [&](auto waveform)
+                 {
+                     for (int i = 0; i < numSamples; i += 4)
+                     {
+                         const Float4 phase =
+                             b.thirdPhaseOffset + at(c.detunePhase, i) - 1.45f * b.phaseShift;
+                         put(c.thirdWave, i, bassWave<waveform.value>(phase, bassShape, sinCycles(phase)));
+                     }
+                 });
+    if (b.growlExtras)
+    {
+        const auto extraShape = BassWaveShape::make(b.extraPulseWidth, s.bright, s.scrape);
+        for (int i = 0; i < numSamples; i += 4)
+        {
+            const Float4 phase = at(c.mainPhase, i) + 0.125f;
+            put(c.extraWave, i, 0.18f * bassWave<5>(phase, extraShape, sinCycles(phase)));
+        }
+    }
+    else
+    {
+        c.extraWave.fill(0.0f);
+    }
+}
+
+void TalvaneEngine::synthesise(int numSamples) noexcept
+{
+    const auto& b = block;
+    const auto& s = b.section;
+    auto& c = chunk;
+    using simd::clamp;
+
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        const Float4 vel = at(c.velocity, i);
+
+        // Envelope outputs
+        const Float4 ampClamped = clamp(at(c.amp, i), 0.0f, 1.0f);
+        const Float4 ampShaped =
+            b.ampCurveExponent == 1.0f ? ampClamped : fm::pow(ampClamped, b.ampCurveExponent);
+        const Float4 vd = vel - 0.62f;
+        const Float4 punchOut = at(c.punch, i) * b.punchAmount * (1.0f + 1.15f * vd * b.punchVelocity);
+        const Float4 bodyOut = at(c.body, i) * b.bodyDepth * (1.0f + 0.95f * vd * b.bodyVelocity);
+        const Float4 growlOut = at(c.growl, i) * b.growlAmount * (1.0f + 1.05f * vd * b.growlVelocity);
+        put(c.filter, i, at(c.filter, i) * (1.0f + 0.95f * vd * b.filterEnvVelocity));
+
+        // Motion oscillator and tremolo
+        const Float4 motionPhase = at(c.motionPhase, i);
+        const Float4 m = sinCycles(motionPhase);
+        put(c.motionSine, i, m);
+        const Float4 tremoloA = clamp(1.0f + b.tremoloAFactor * m, 0.52f, 1.42f);
+        const Float4 tremoloB = clamp(1.0f + b.tremoloBFactor * m * s.subMotion, 0.82f, 1.26f);
+
+        // Partials and folding. sin 3θ and sin 5θ come from the multiple-angle identities.
+        const Float4 mainPosition = at(c.mainPhase, i) + b.phaseShift;
+        const Float4 sinTheta = at(c.sinTheta, i);
+        const Float4 mainWave = at(c.mainWave, i);
+        const Float4 sinSquared = sinTheta * sinTheta;
+        const Float4 sin3Theta = sinTheta * (3.0f - 4.0f * sinSquared);
+        const Float4 sin5Theta = sinTheta * (5.0f + sinSquared * (16.0f * sinSquared - 20.0f));
+        const Float4 harm =
+            b.harm3 * sin3Theta + b.harm2 * sinCycles(2.0f * mainPosition) + b.harm5 * sin5Theta;
+        const Float4 folded = sinCycles(b.foldGain * (0.34f * harm + mainWave) * 0.25f);
+        // With no grain the upper partial is multiplied by 0: no need for its sine.
+        const Float4 upper =
+            s.grain != 0.0f ? sinCycles(b.upperMultiplier * mainPosition + b.upperMotionCycles * motionPhase)
+                            : Float4(0.0f);
+        const Float4 mix = clamp(b.mixUpper * upper * s.grain + b.mixFolded * folded + b.mixHarm * harm +
+                                     b.mixMain * mainWave,
+                                 -1.65f, 1.65f);
+        const Float4 tone = mix * b.toneDamping;
+
+        // Noise
+        const Float4 noiseOut = b.noiseOutGain * (at(c.noise, i) * b.noiseAmount);
+
+        // Levels
+        const Float4 bodyGain = clamp(b.bodyGainFactor * bodyOut + 1.0f, 0.36f, 2.35f);
+        const Float4 growlGain = clamp(b.growlGainFactor * growlOut + 1.0f, 0.34f, 2.4f);
+        const Float4 subLevel = clamp(tremoloB * b.subLevelBase * bodyGain * tremoloA, 0.05f, 2.15f);
+        const Float4 mainLevel = clamp(b.mainLevelBase * growlGain * b.dark, 0.0f, 2.1f);
+        const Float4 thirdLevel = clamp(b.thirdLevelBase * growlGain * b.dark, 0.0f, 1.92f);
+        const Float4 transient = clamp(b.transientFactor * punchOut + 1.0f, 0.2f, 2.65f);
+        const Float4 time = at(c.time, i);
+        const Float4 decayAExponent = b.decayARate * time;
+        const Float4 decayBExponent = b.decayBRate * time;
+        // Beyond their limits the decays are 0 in single precision.
+        const Float4 decayA = simd::select(decayAExponent > Float4(decayAExponentLimit), Float4(0.0f),
+                                           fm::exp(-decayAExponent));
+        const Float4 decayB = simd::select(decayBExponent > Float4(decayBExponentLimit), Float4(0.0f),
+                                           fm::exp(-decayBExponent));
+        const Float4 growlMix = clamp(b.growlMixFactor * growlOut + 1.0f, 0.44f, 2.35f);
+
+        // Upper signal and sum
+        const Float4 u =
+            ((tone * mainLevel + at(c.thirdWave, i) * thirdLevel + at(c.extraWave, i)) * growlMix +
+             b.upperNoiseGain * noiseOut) *
+            b.coreGain * b.upperDamping;
+        const Float4 subWave = at(c.subWave, i);
+        const Float4 subSignal = (b.sumBodyFactor * bodyOut + 1.0f) * subLevel * subWave;
+        const Float4 sumUpperB = b.sumUpperBBase + 0.22f * growlOut + 0.06f * s.grain;
+        const Float4 transientSignal = simd::select(decayB == Float4(0.0f), Float4(0.0f),
+                                                    (1.0f - decayA) * decayB * transient * b.transientWeight *
+                                                        b.retriggerWeight * (0.7f * vel + 0.3f));
+        const Float4 sum = subSignal + b.sumUpperA * u + sumUpperB * u + transientSignal;
+
+        // Drive: tanh(g sum) / tanh(g), g = 1 + 8 drive
+        const Float4 drive = clamp(b.driveBase + 0.12f * punchOut + 0.15f * growlOut, 0.0f, 1.0f);
+        const Float4 driveGain = simd::select(drive > Float4(0.0f), 1.0f + 8.0f * drive, Float4(1.0f));
+        const Float4 saturated = fm::tanh(driveGain * sum) / fm::tanh(driveGain);
+        const Float4 saturationMix = 0.76f + 0.13f * drive;
+
+        // Velocity gain, mono and stereo image
+        const Float4 velocityGain =
+            b.velocityGainDepth * (vel - 0.65f) * b.ampVelocity + 0.1f * s.gestureVelocity + 0.72f;
+        const Float4 mono = b.monoDamping *
+                            (saturated * saturationMix + b.monoSubFactor * subLevel * subWave) * ampShaped *
+                            velocityGain;
+        const Float4 side = ampShaped * velocityGain * u * b.spread * 0.46f;
+        put(c.left, i, mono + side);
+        put(c.right, i, mono - side);
+        put(c.ampShapedUpper, i, ampShaped * u);
+    }
+}
+
+int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexcept
+{
+    const auto& b = block;
+    auto& v = voice;
+    auto& c = chunk;
+
+    // DC blocker at 18 Hz, and the gain smoothing: 9 ms up, 14 ms down
+    float dcLeft = v.dcState[0];
+    float dcRight = v.dcState[1];
+    float voiceGain = v.voiceGain;
+    const float gainTarget = v.gainTarget;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto n = static_cast<size_t>(i);
+        dcLeft += (c.left[n] - dcLeft) * b.dcCoefficient;
+        dcRight += (c.right[n] - dcRight) * b.dcCoefficient;
+        c.left[n] -= dcLeft;
+        c.right[n] -= dcRight;
+        voiceGain += (gainTarget - voiceGain) * (gainTarget > voiceGain ? b.gainRise : b.gainFall);
+        c.gain[n] = b.outputScale * voiceGain;
+    }
+    v.dcState = {dcLeft, dcRight};
+    v.voiceGain = voiceGain;
+
+    // Saturation with a fixed ceiling of 1 / tanh(1.48)
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        const Float4 gain = 1.48f * at(c.gain, i);
+        put(c.left, i, fm::tanh(gain * at(c.left, i)) / outputSaturationNorm);
+        put(c.right, i, fm::tanh(gain * at(c.right, i)) / outputSaturationNorm);
+    }
+
+    // Output smoothing, and the safety reset: a runaway or non-finite output restarts the voice
+    // from silence.
+    float lastLeft = v.lastOutput[0];
+    float lastRight = v.lastOutput[1];
+    int sounding = numSamples;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto n = static_cast<size_t>(i);
+        lastLeft += (c.left[n] - lastLeft) * b.outputSmoothing;
+        lastRight += (c.right[n] - lastRight) * b.outputSmoothing;
+        if (!(std::abs(lastLeft) <= 8.0f && std::abs(lastRight) <= 8.0f))
+        {
+            sounding = i;
+            break;
+        }
+        c.left[n] = lastLeft;
+        c.right[n] = lastRight;
+    }
+
+    if (left != nullptr)
+        for (int i = 0; i < sounding; ++i)
+            left[i] += c.left[static_cast<size_t>(i)];
+    if (right != nullptr)
+        for (int i = 0; i < sounding; ++i)
+            right[i] += c.right[static_cast<size_t>(i)];
+
+    if (sounding < numSamples)
+    {
+        v.reset(); // the runaway sample itself is silent
+        return sounding + 1;
+    }
+    v.lastOutput = {lastLeft, lastRight};
+    return numSamples;
+}
+
+int TalvaneEngine::fadeOut(int firstSample, int numSamples, float* left, float* right) noexcept
+{
+    const auto& b = block;
+    auto& v = voice;
+    for (int i = firstSample; i < numSamples; ++i)
+    {
+        if (i > firstSample)
+        {
+            // The velocity and the envelopes keep moving (the ones still releasing are shown);
+            // the amp envelope, once idle, stays idle.
+            v.velocity += (v.targetVelocity - v.velocity) * b.velocitySmoothing;
+            v.ampEnvelope.advance(b.ampSegments);
+            v.punchEnvelope.advance(b.punchSegments);
+            v.bodyEnvelope.advance(b.bodySegments);
+            v.growlEnvelope.advance(b.growlSegments);
+            v.filterEnvelope.advance(b.filterSegments);
+        }
+
+        v.gainTarget = 0.0f;
+        v.voiceGain += (0.0f - v.voiceGain) * b.fadeGainSmoothing;
+        for (auto& value : v.lastOutput)
+            value += (0.0f - value) * b.fadeOutputSmoothing;
+        if (left != nullptr)
+            left[i] += v.lastOutput[0];
+        if (right != nullptr)
+            right[i] += v.lastOutput[1];
+        if (v.voiceGain < 0.0006f && std::abs(v.lastOutput[0]) < 0.0006f &&
+            std::abs(v.lastOutput[1]) < 0.0006f)
+        {
+            v.active = false;
+            return i + 1;
+        }
+    }
+    return numSamples;
 }
