@@ -1,12 +1,12 @@
 #include "engine/TalvaneModulationEngine.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float twoPi = 6.2831853f;
-
 // Generator states that reset() gives the two random sources; fixed so that a reset
 // replays the same wandering.
 constexpr std::uint32_t random1Seed = 0xC87DF0EFu;
@@ -97,6 +97,93 @@ size_t noteIndex(int note)
 {
     return static_cast<size_t>(std::clamp(note, 0, 127));
 }
+
+using talvane::simd::Float4;
+namespace fm = talvane::fastmath;
+namespace simd = talvane::simd;
+
+// The LFO waveforms of a phase p in [0, 1), written once for one sample and for four.
+template <int Shape, typename T> T lfoWave(T p) noexcept
+{
+    if constexpr (Shape == 1)
+        return 1.0f - 4.0f * simd::abs(p - 0.5f);
+    else if constexpr (Shape == 2)
+        return 2.0f * p - 1.0f;
+    else if constexpr (Shape == 3) // a 16-step sine; floor(16 p) / 16 is exact
+        return fm::sinCycles(simd::toFloat(simd::truncate(16.0f * p)) * 0.0625f);
+    else
+        return fm::sinCycles(p);
+}
+
+// Calls action with the LFO shape (held to 0..3) as a compile-time constant.
+template <typename Action> void withLfoShape(int shape, Action&& action)
+{
+    switch (shape)
+    {
+    case 1:
+        action(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        action(std::integral_constant<int, 2>{});
+        break;
+    default:
+        if (shape >= 3)
+            action(std::integral_constant<int, 3>{});
+        else
+            action(std::integral_constant<int, 0>{});
+        break;
+    }
+}
+
+// The bend of shapeBipolar, sorted out once for a block: none, u^e, or 1 - (1 - u)^e.
+struct BendCurve
+{
+    enum Kind
+    {
+        straight,
+        power,
+        mirroredPower
+    };
+    Kind kind = straight;
+    float exponent = 1.0f;
+
+    static BendCurve of(float bend)
+    {
+        if (bend < 0.0f)
+            return {mirroredPower, 5.0f};
+        if (bend > 1.0f)
+            return {power, 5.0f};
+        const float a = (bend - 0.5f) * 2.0f;
+        if (a > 0.001f)
+            return {power, 4.0f * a + 1.0f};
+        if (a < -0.001f)
+            return {mirroredPower, 1.0f - 4.0f * a};
+        return {};
+    }
+};
+
+template <typename T> T bipolar(T value, const BendCurve& curve, float biasOffset)
+{
+    T u = simd::clamp(value * 0.5f + 0.5f, 0.0f, 1.0f);
+    if (curve.kind == BendCurve::power)
+        u = fm::pow(u, curve.exponent);
+    else if (curve.kind == BendCurve::mirroredPower)
+        u = 1.0f - fm::pow(1.0f - u, curve.exponent);
+    return simd::clamp(2.0f * u - 1.0f + biasOffset, -1.0f, 1.0f);
+}
+
+// An LFO or random phase plus its increment: frac of it, in the common case [0, 2) without the
+// call to floor (exact there).
+double wrapPhase(double phase)
+{
+    if (phase >= 0.0 && phase < 2.0)
+        return phase >= 1.0 ? phase - 1.0 : phase;
+    return phase - std::floor(phase);
+}
+
+// The LFO runs in pieces of this many samples: phases first, then the waveform four samples at a
+// time, then the smoothing.
+constexpr int lfoRunLength = 64;
 } // namespace
 
 void TalvaneModulationEngine::prepare(double newSampleRate)
@@ -298,14 +385,32 @@ void TalvaneModulationEngine::renderStretch(int numSamples, const BlockSettings&
 
         auto& state = lfoStates[i];
         float phase = frame.lfoPhase[i];
-        for (int n = 0; n < numSamples; ++n)
+        const auto curve = BendCurve::of(s.bend);
+        const float offset = biasOffset(s.bias);
+        std::array<float, lfoRunLength> phases{};
+        std::array<float, lfoRunLength> shaped{};
+        for (int start = 0; start < numSamples; start += lfoRunLength)
         {
-            state.phase += s.increment;
-            state.phase -= std::floor(state.phase);
-            phase = static_cast<float>(state.phase);
-            const float raw = renderLfoShape(phase + s.phaseOffset, s.shape);
-            const float shaped = shapeBipolar(raw, s.bend, s.bias);
-            state.smoothed += (shaped - state.smoothed) * s.smoothing;
+            const int length = std::min(lfoRunLength, numSamples - start);
+            for (int n = 0; n < length; ++n)
+            {
+                state.phase = wrapPhase(state.phase + s.increment);
+                phases[static_cast<size_t>(n)] = static_cast<float>(state.phase);
+            }
+            // The phase offset keeps the sum in [0, 2): truncation is the floor there.
+            withLfoShape(s.shape,
+                         [&](auto shape)
+                         {
+                             for (int n = 0; n < length; n += 4)
+                             {
+                                 const Float4 shifted = Float4::load(phases.data() + n) + s.phaseOffset;
+                                 const Float4 p = shifted - simd::toFloat(simd::truncate(shifted));
+                                 bipolar(lfoWave<shape.value>(p), curve, offset).store(shaped.data() + n);
+                             }
+                         });
+            for (int n = 0; n < length; ++n)
+                state.smoothed += (shaped[static_cast<size_t>(n)] - state.smoothed) * s.smoothing;
+            phase = phases[static_cast<size_t>(length - 1)];
         }
         frame.lfoValue[i] = std::clamp(state.smoothed * s.depth, -1.0f, 1.0f);
         frame.lfoPhase[i] = phase;
@@ -323,7 +428,7 @@ void TalvaneModulationEngine::renderStretch(int numSamples, const BlockSettings&
             state.phase += s.increment;
             if (state.phase >= 1.0)
             {
-                state.phase -= std::floor(state.phase);
+                state.phase = wrapPhase(state.phase);
                 state.target = nextRandomBipolar(state.generatorState);
             }
             state.value += (state.target - state.value) * s.smoothing;
@@ -515,35 +620,14 @@ void TalvaneModulationEngine::forceStopEnvelopes()
 float TalvaneModulationEngine::renderLfoShape(float phase, int shape)
 {
     const float p = phase - std::floor(phase);
-    if (shape == 1)
-        return 1.0f - 4.0f * std::abs(p - 0.5f);
-    if (shape == 2)
-        return 2.0f * p - 1.0f;
-    if (shape >= 3) // a 16-step sine
-        return std::sin(twoPi * std::floor(16.0f * p) / 16.0f);
-    return std::sin(twoPi * p);
+    float result = 0.0f;
+    withLfoShape(shape, [&](auto waveform) { result = lfoWave<waveform.value>(p); });
+    return result;
 }
 
 float TalvaneModulationEngine::shapeBipolar(float value, float bend, float bias)
 {
-    float u = clampInput(value * 0.5f + 0.5f, 0.0f, 1.0f);
-    if (bend < 0.0f)
-    {
-        u = 1.0f - std::pow(1.0f - u, 5.0f);
-    }
-    else if (bend > 1.0f)
-    {
-        u = std::pow(u, 5.0f);
-    }
-    else
-    {
-        const float a = (bend - 0.5f) * 2.0f;
-        if (a > 0.001f)
-            u = std::pow(u, 4.0f * a + 1.0f);
-        else if (a < -0.001f)
-            u = 1.0f - std::pow(1.0f - u, 1.0f - 4.0f * a);
-    }
-    return std::clamp(2.0f * u - 1.0f + biasOffset(bias), -1.0f, 1.0f);
+    return bipolar(value, BendCurve::of(bend), biasOffset(bias));
 }
 
 float TalvaneModulationEngine::nextRandomBipolar(std::uint32_t& state)
