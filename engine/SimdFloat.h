@@ -143,6 +143,10 @@ TALVANE_INLINE Mask4 operator&&(Mask4 a, Mask4 b) noexcept
 {
     return {_mm_and_ps(a.v, b.v)};
 }
+TALVANE_INLINE bool allTrue(Mask4 a) noexcept
+{
+    return _mm_movemask_ps(a.v) == 0xf;
+}
 TALVANE_INLINE Mask4 operator||(Mask4 a, Mask4 b) noexcept
 {
     return {_mm_or_ps(a.v, b.v)};
@@ -362,6 +366,10 @@ TALVANE_INLINE Mask4 operator||(Mask4 a, Mask4 b) noexcept
     return maskLanes([&](int i) { return a.v[i] || b.v[i]; });
 }
 
+TALVANE_INLINE bool allTrue(Mask4 a) noexcept
+{
+    return a.v[0] && a.v[1] && a.v[2] && a.v[3];
+}
 TALVANE_INLINE Float4 select(Mask4 c, Float4 a, Float4 b) noexcept
 {
     return lanes([&](int i) { return c.v[i] ? a.v[i] : b.v[i]; });

@@ -2,6 +2,7 @@
 #include "engine/TalvaneVoiceMath.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace talvane::voicemath;
 
@@ -222,6 +223,23 @@ void put(TalvaneEngine::ChunkArray& values, int i, Float4 v) noexcept
 {
     v.store(values.data() + i);
 }
+// A function of four values that remembers its last group: a held sustain repeats its values
+// group after group, and the result then serves again.
+struct RepeatedGroup
+{
+    Float4 input = std::numeric_limits<float>::quiet_NaN();
+    Float4 result;
+
+    template <typename Function> Float4 operator()(Float4 x, Function&& function) noexcept
+    {
+        if (!simd::allTrue(x == input))
+        {
+            input = x;
+            result = function(x);
+        }
+        return result;
+    }
+};
 } // namespace
 
 float TalvaneEngine::phaseToSine(float phase) noexcept
@@ -544,6 +562,13 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
     auto& c = chunk;
     using simd::clamp;
 
+    // A held sustain repeats its values group after group.
+    RepeatedGroup ampCurve, driveCeiling;
+    // The transient's decays only fall with time: once past their limits at the run's first
+    // sample, they are 0 for all of it.
+    const bool decayAOver = b.decayARate * c.time[0] > decayAExponentLimit;
+    const bool transientOver = b.decayBRate * c.time[0] > decayBExponentLimit;
+
     for (int i = 0; i < numSamples; i += 4)
     {
         const Float4 vel = at(c.velocity, i);
@@ -551,7 +576,9 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
         // Envelope outputs
         const Float4 ampClamped = clamp(at(c.amp, i), 0.0f, 1.0f);
         const Float4 ampShaped =
-            b.ampCurveExponent == 1.0f ? ampClamped : fm::pow(ampClamped, b.ampCurveExponent);
+            b.ampCurveExponent == 1.0f
+                ? ampClamped
+                : ampCurve(ampClamped, [&b](Float4 x) { return fm::pow(x, b.ampCurveExponent); });
         const Float4 vd = vel - 0.62f;
         const Float4 punchOut = at(c.punch, i) * b.punchAmount * (1.0f + 1.15f * vd * b.punchVelocity);
         const Float4 bodyOut = at(c.body, i) * b.bodyDepth * (1.0f + 0.95f * vd * b.bodyVelocity);
@@ -594,14 +621,6 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
         const Float4 mainLevel = clamp(b.mainLevelBase * growlGain * b.dark, 0.0f, 2.1f);
         const Float4 thirdLevel = clamp(b.thirdLevelBase * growlGain * b.dark, 0.0f, 1.92f);
         const Float4 transient = clamp(b.transientFactor * punchOut + 1.0f, 0.2f, 2.65f);
-        const Float4 time = at(c.time, i);
-        const Float4 decayAExponent = b.decayARate * time;
-        const Float4 decayBExponent = b.decayBRate * time;
-        // Beyond their limits the decays are 0 in single precision.
-        const Float4 decayA = simd::select(decayAExponent > Float4(decayAExponentLimit), Float4(0.0f),
-                                           fm::exp(-decayAExponent));
-        const Float4 decayB = simd::select(decayBExponent > Float4(decayBExponentLimit), Float4(0.0f),
-                                           fm::exp(-decayBExponent));
         const Float4 growlMix = clamp(b.growlMixFactor * growlOut + 1.0f, 0.44f, 2.35f);
 
         // Upper signal and sum
@@ -612,15 +631,29 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
         const Float4 subWave = at(c.subWave, i);
         const Float4 subSignal = (b.sumBodyFactor * bodyOut + 1.0f) * subLevel * subWave;
         const Float4 sumUpperB = b.sumUpperBBase + 0.22f * growlOut + 0.06f * s.grain;
-        const Float4 transientSignal = simd::select(decayB == Float4(0.0f), Float4(0.0f),
-                                                    (1.0f - decayA) * decayB * transient * b.transientWeight *
-                                                        b.retriggerWeight * (0.7f * vel + 0.3f));
+        Float4 transientSignal = 0.0f;
+        if (!transientOver)
+        {
+            // Beyond their limits the decays are 0 in single precision.
+            const Float4 time = at(c.time, i);
+            const Float4 decayAExponent = b.decayARate * time;
+            const Float4 decayBExponent = b.decayBRate * time;
+            const Float4 decayA = decayAOver ? Float4(0.0f)
+                                             : simd::select(decayAExponent > Float4(decayAExponentLimit),
+                                                            Float4(0.0f), fm::exp(-decayAExponent));
+            const Float4 decayB = simd::select(decayBExponent > Float4(decayBExponentLimit), Float4(0.0f),
+                                               fm::exp(-decayBExponent));
+            transientSignal = simd::select(decayB == Float4(0.0f), Float4(0.0f),
+                                           (1.0f - decayA) * decayB * transient * b.transientWeight *
+                                               b.retriggerWeight * (0.7f * vel + 0.3f));
+        }
         const Float4 sum = subSignal + b.sumUpperA * u + sumUpperB * u + transientSignal;
 
         // Drive: tanh(g sum) / tanh(g), g = 1 + 8 drive
         const Float4 drive = clamp(b.driveBase + 0.12f * punchOut + 0.15f * growlOut, 0.0f, 1.0f);
         const Float4 driveGain = simd::select(drive > Float4(0.0f), 1.0f + 8.0f * drive, Float4(1.0f));
-        const Float4 saturated = fm::tanh(driveGain * sum) / fm::tanh(driveGain);
+        const Float4 saturated =
+            fm::tanh(driveGain * sum) / driveCeiling(driveGain, [](Float4 g) { return fm::tanh(g); });
         const Float4 saturationMix = 0.76f + 0.13f * drive;
 
         // Velocity gain, mono and stereo image
