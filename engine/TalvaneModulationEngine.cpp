@@ -181,9 +181,6 @@ double wrapPhase(double phase)
     return phase - std::floor(phase);
 }
 
-// The LFO runs in pieces of this many samples: phases first, then the waveform four samples at a
-// time, then the smoothing.
-constexpr int lfoRunLength = 64;
 } // namespace
 
 void TalvaneModulationEngine::prepare(double newSampleRate)
@@ -376,44 +373,32 @@ void TalvaneModulationEngine::prepareBlockSettings(const TalvaneModulationParame
 
 void TalvaneModulationEngine::renderStretch(int numSamples, const BlockSettings& settings)
 {
-    // The sources do not depend on each other, so each runs through the whole stretch in turn.
+    SmoothingRun run; // a disabled source's chain keeps its zeros
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const int length = std::min(runLength, numSamples - start);
+        for (size_t i = 0; i < numLfos; ++i)
+            if (settings.lfos[i].enabled)
+                renderLfoRun(lfoStates[i], settings.lfos[i], length, run, i);
+        for (size_t i = 0; i < numRandomSources; ++i)
+            if (settings.randoms[i].enabled)
+                renderRandomRun(randomStates[i], settings.randoms[i], length, run, numLfos + i);
+        smooth(run, length);
+        for (size_t i = 0; i < numLfos; ++i)
+            if (settings.lfos[i].enabled)
+                lfoStates[i].smoothed = run.values[i];
+        for (size_t i = 0; i < numRandomSources; ++i)
+            if (settings.randoms[i].enabled)
+                randomStates[i].value = run.values[numLfos + i];
+    }
+
     for (size_t i = 0; i < numLfos; ++i)
     {
         const auto& s = settings.lfos[i];
         if (!s.enabled)
             continue;
-
-        auto& state = lfoStates[i];
-        float phase = frame.lfoPhase[i];
-        const auto curve = BendCurve::of(s.bend);
-        const float offset = biasOffset(s.bias);
-        std::array<float, lfoRunLength> phases{};
-        std::array<float, lfoRunLength> shaped{};
-        for (int start = 0; start < numSamples; start += lfoRunLength)
-        {
-            const int length = std::min(lfoRunLength, numSamples - start);
-            for (int n = 0; n < length; ++n)
-            {
-                state.phase = wrapPhase(state.phase + s.increment);
-                phases[static_cast<size_t>(n)] = static_cast<float>(state.phase);
-            }
-            // The phase offset keeps the sum in [0, 2): truncation is the floor there.
-            withLfoShape(s.shape,
-                         [&](auto shape)
-                         {
-                             for (int n = 0; n < length; n += 4)
-                             {
-                                 const Float4 shifted = Float4::load(phases.data() + n) + s.phaseOffset;
-                                 const Float4 p = shifted - simd::toFloat(simd::truncate(shifted));
-                                 bipolar(lfoWave<shape.value>(p), curve, offset).store(shaped.data() + n);
-                             }
-                         });
-            for (int n = 0; n < length; ++n)
-                state.smoothed += (shaped[static_cast<size_t>(n)] - state.smoothed) * s.smoothing;
-            phase = phases[static_cast<size_t>(length - 1)];
-        }
-        frame.lfoValue[i] = std::clamp(state.smoothed * s.depth, -1.0f, 1.0f);
-        frame.lfoPhase[i] = phase;
+        frame.lfoValue[i] = std::clamp(lfoStates[i].smoothed * s.depth, -1.0f, 1.0f);
+        frame.lfoPhase[i] = static_cast<float>(lfoStates[i].phase);
     }
 
     for (size_t i = 0; i < numRandomSources; ++i)
@@ -421,65 +406,115 @@ void TalvaneModulationEngine::renderStretch(int numSamples, const BlockSettings&
         const auto& s = settings.randoms[i];
         if (!s.enabled)
             continue;
-
-        auto& state = randomStates[i];
-        for (int n = 0; n < numSamples; ++n)
-        {
-            state.phase += s.increment;
-            if (state.phase >= 1.0)
-            {
-                state.phase = wrapPhase(state.phase);
-                state.target = nextRandomBipolar(state.generatorState);
-            }
-            state.value += (state.target - state.value) * s.smoothing;
-        }
-        const float biased = std::clamp(state.value + s.biasOffset, -1.0f, 1.0f);
+        const float biased = std::clamp(randomStates[i].value + s.biasOffset, -1.0f, 1.0f);
         frame.randomValue[i] = std::clamp(biased * s.depth, -1.0f, 1.0f);
     }
 
     for (size_t i = 0; i < numEnvelopes; ++i)
-    {
-        const auto& s = settings.envelopes[i];
-        auto& env = envelopeStates[i];
-        if (!s.enabled)
-            continue;
+        if (settings.envelopes[i].enabled)
+            advanceEnvelope(envelopeStates[i], settings.envelopes[i], numSamples);
+}
 
-        for (int n = 0; n < numSamples && env.stage != stageIdle; ++n)
+void TalvaneModulationEngine::renderLfoRun(LfoState& state, const LfoSettings& s, int length,
+                                           SmoothingRun& run, size_t chain)
+{
+    std::array<float, runLength> phases{};
+    for (int n = 0; n < length; ++n)
+    {
+        state.phase = wrapPhase(state.phase + s.increment);
+        phases[static_cast<size_t>(n)] = static_cast<float>(state.phase);
+    }
+    // The phase offset keeps the sum in [0, 2): truncation is the floor there.
+    const auto curve = BendCurve::of(s.bend);
+    const float offset = biasOffset(s.bias);
+    auto& shaped = run.inputs[chain];
+    withLfoShape(s.shape,
+                 [&](auto shape)
+                 {
+                     for (int n = 0; n < length; n += 4)
+                     {
+                         const Float4 shifted = Float4::load(phases.data() + n) + s.phaseOffset;
+                         const Float4 p = shifted - simd::toFloat(simd::truncate(shifted));
+                         bipolar(lfoWave<shape.value>(p), curve, offset).store(shaped.data() + n);
+                     }
+                 });
+    run.values[chain] = state.smoothed;
+    run.coefficients[chain] = s.smoothing;
+}
+
+void TalvaneModulationEngine::renderRandomRun(RandomState& state, const RandomSettings& s, int length,
+                                              SmoothingRun& run, size_t chain)
+{
+    auto& targets = run.inputs[chain];
+    for (int n = 0; n < length; ++n)
+    {
+        state.phase += s.increment;
+        if (state.phase >= 1.0)
         {
-            switch (env.stage)
+            state.phase = wrapPhase(state.phase);
+            state.target = nextRandomBipolar(state.generatorState);
+        }
+        targets[static_cast<size_t>(n)] = state.target;
+    }
+    run.values[chain] = state.value;
+    run.coefficients[chain] = s.smoothing;
+}
+
+void TalvaneModulationEngine::smooth(SmoothingRun& run, int length)
+{
+    // Each one-pole waits on its own previous sample; stepping all of them together, sample by
+    // sample, lets the processor overlap those waits. A disabled source's chain stays at 0.
+    auto values = run.values;
+    for (size_t n = 0; n < static_cast<size_t>(length); ++n)
+        for (size_t chain = 0; chain < smoothedChains; ++chain)
+            values[chain] += (run.inputs[chain][n] - values[chain]) * run.coefficients[chain];
+    run.values = values;
+}
+
+void TalvaneModulationEngine::advanceEnvelope(EnvelopeState& state, const EnvelopeSettings& s, int numSamples)
+{
+    // Worked on a copy, so the level stays in a register rather than going through memory.
+    auto env = state;
+    for (int n = 0; n < numSamples && env.stage != stageIdle; ++n)
+    {
+        // Only a note-off or the pedal ends a sustain, and they come between stretches: nothing
+        // more changes in this one.
+        if (env.stage == stageSustain)
+        {
+            env.level = s.sustain;
+            break;
+        }
+        switch (env.stage)
+        {
+        case stageAttack:
+            env.level += s.attackStep;
+            if (env.level >= 1.0f)
             {
-            case stageAttack:
-                env.level += s.attackStep;
-                if (env.level >= 1.0f)
-                {
-                    env.level = 1.0f;
-                    env.stage = s.sustain >= sustainWithoutDecay ? stageSustain : stageDecay;
-                }
-                break;
-            case stageDecay:
-                env.level -= s.decayStep;
-                if (env.level <= s.sustain)
-                {
-                    env.stage = stageSustain;
-                    env.level = s.sustain;
-                }
-                break;
-            case stageSustain:
-                env.level = s.sustain;
-                break;
-            case stageRelease:
-                env.level *= s.releaseFactor;
-                if (env.level < releaseFloor)
-                {
-                    env.stage = stageIdle;
-                    env.level = 0.0f;
-                }
-                break;
-            default:
-                break;
+                env.level = 1.0f;
+                env.stage = s.sustain >= sustainWithoutDecay ? stageSustain : stageDecay;
             }
+            break;
+        case stageDecay:
+            env.level -= s.decayStep;
+            if (env.level <= s.sustain)
+            {
+                env.stage = stageSustain;
+                env.level = s.sustain;
+            }
+            break;
+        case stageRelease:
+            env.level *= s.releaseFactor;
+            if (env.level < releaseFloor)
+            {
+                env.stage = stageIdle;
+                env.level = 0.0f;
+            }
+            break;
+        default:
+            break;
         }
     }
+    state = env;
 }
 
 void TalvaneModulationEngine::writeEnvelopeFrame(const BlockSettings& settings)

@@ -187,8 +187,28 @@ private:
         std::array<bool, numEnvelopes> envelopeEnabled{};
     };
 
+    // The LFOs and random sources run in pieces of this many samples: their serial phases first,
+    // then the LFO waveforms four samples at a time, then all their smoothing one-poles together.
+    static constexpr int runLength = 64;
+    static constexpr size_t smoothedChains = numLfos + numRandomSources;
+
+    // One piece's inputs to the smoothing one-poles (LFOs first, then random sources), their
+    // coefficients and their values.
+    struct SmoothingRun
+    {
+        std::array<std::array<float, runLength>, smoothedChains> inputs{};
+        std::array<float, smoothedChains> coefficients{};
+        std::array<float, smoothedChains> values{};
+    };
+
     void prepareBlockSettings(const TalvaneModulationParameters& p, BlockSettings& settings);
     void renderStretch(int numSamples, const BlockSettings& settings);
+    static void renderLfoRun(LfoState& state, const LfoSettings& s, int length, SmoothingRun& run,
+                             size_t chain);
+    static void renderRandomRun(RandomState& state, const RandomSettings& s, int length, SmoothingRun& run,
+                                size_t chain);
+    static void smooth(SmoothingRun& run, int length);
+    static void advanceEnvelope(EnvelopeState& state, const EnvelopeSettings& s, int numSamples);
     void writeEnvelopeFrame(const BlockSettings& settings);
 
     static float renderLfoShape(float phase, int shape);
