@@ -1,5 +1,6 @@
 #include "engine/TalvaneModulationEngine.h"
 
+#include "engine/CompileTimeChoice.h"
 #include "engine/FastMath.h"
 
 #include <algorithm>
@@ -118,21 +119,7 @@ template <int Shape, typename T> T lfoWave(T p) noexcept
 // Calls action with the LFO shape (held to 0..3) as a compile-time constant.
 template <typename Action> void withLfoShape(int shape, Action&& action)
 {
-    switch (shape)
-    {
-    case 1:
-        action(std::integral_constant<int, 1>{});
-        break;
-    case 2:
-        action(std::integral_constant<int, 2>{});
-        break;
-    default:
-        if (shape >= 3)
-            action(std::integral_constant<int, 3>{});
-        else
-            action(std::integral_constant<int, 0>{});
-        break;
-    }
+    talvane::withChoice<4>(shape, std::forward<Action>(action));
 }
 
 // The bend of shapeBipolar, sorted out once for a block: none, u^e, or 1 - (1 - u)^e.

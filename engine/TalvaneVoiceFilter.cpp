@@ -1,3 +1,4 @@
+#include "engine/CompileTimeChoice.h"
 #include "engine/TalvaneEngine.h"
 #include "engine/TalvaneVoiceMath.h"
 
@@ -148,23 +149,9 @@ namespace
 {
 // Calls action with the filter mode as a compile-time constant, so that the filter step's
 // choice of output folds away.
-template <typename Action> void withMode(int mode, Action&& action) noexcept
+template <typename Action> void withMode(int mode, Action&& action)
 {
-    switch (mode)
-    {
-    case 1:
-        action(std::integral_constant<int, 1>{});
-        break;
-    case 2:
-        action(std::integral_constant<int, 2>{});
-        break;
-    case 3:
-        action(std::integral_constant<int, 3>{});
-        break;
-    default:
-        action(std::integral_constant<int, 0>{});
-        break;
-    }
+    talvane::withChoice<4>(mode >= 1 && mode <= 3 ? mode : 0, std::forward<Action>(action));
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "engine/CompileTimeChoice.h"
 #include "engine/TalvaneEngine.h"
 #include "engine/TalvaneVoiceMath.h"
 
@@ -185,32 +186,9 @@ int waveformIndex(int type) noexcept
 }
 
 // Calls action with the waveform type as a compile-time constant.
-template <typename Action> void withWaveform(int type, Action&& action) noexcept
+template <typename Action> void withWaveform(int type, Action&& action)
 {
-    switch (waveformIndex(type))
-    {
-    case 0:
-        action(std::integral_constant<int, 0>{});
-        break;
-    case 1:
-        action(std::integral_constant<int, 1>{});
-        break;
-    case 2:
-        action(std::integral_constant<int, 2>{});
-        break;
-    case 3:
-        action(std::integral_constant<int, 3>{});
-        break;
-    case 4:
-        action(std::integral_constant<int, 4>{});
-        break;
-    case 5:
-        action(std::integral_constant<int, 5>{});
-        break;
-    default:
-        action(std::integral_constant<int, lastWaveform>{});
-        break;
-    }
+    talvane::withChoice<lastWaveform + 1>(waveformIndex(type), std::forward<Action>(action));
 }
 
 // Four consecutive values of a run, from index i on.
