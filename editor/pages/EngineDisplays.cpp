@@ -27,37 +27,14 @@ void strokeGlowAndCore(juce::Graphics& g, const juce::Path& path, juce::Colour g
     stroke(g, path, core, coreWidth);
 }
 
-juce::Rectangle<float> drawDisplayFrame(juce::Graphics& g, juce::Rectangle<int> panel, juce::Colour accent,
-                                        float energy, Moment moment)
+void drawBackgroundWaves(juce::Graphics& g, juce::Rectangle<float> display, juce::Colour accent, float energy,
+                         Moment moment)
 {
-    const auto display = displayBounds(panel);
-    if (display.isEmpty())
-        return display;
-
     const float e = clamp01(energy);
-    const float act = moment.activity;
-
-    juce::ColourGradient body(juce::Colour(2, 2, 9), display.getTopLeft(),
-                              accent.darker(1.15f).withAlpha(0.62f), display.getBottomRight(), false);
-    body.addColour(0.2, juce::Colour(5, 6, 17));
-    body.addColour(0.55, accent.darker(0.95f).withAlpha(0.16f + 0.09f * act + 0.05f * e));
-    body.addColour(0.88, juce::Colour(18, 5, 36).withAlpha(0.30f + 0.08f * act));
-    g.setGradientFill(body);
-    g.fillRoundedRectangle(display, 11.0f);
-
-    g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, display.getCentre(),
-                                           juce::Colours::black.withAlpha(0.62f), display.getTopLeft(),
-                                           true));
-    g.fillRoundedRectangle(display, 11.0f);
-
-    g.setColour(accent.withAlpha(0.14f + 0.07f * act + 0.03f * e));
-    g.drawRoundedRectangle(display, 11.0f, 1.1f);
-
     const auto waveArea = backgroundWaveBounds(display);
     for (int layer = 0; layer < 3; ++layer)
         stroke(g, linePath(waveArea, 96, BackgroundWave(waveArea, layer, e, moment)),
-               accent.withAlpha(0.018f + 0.018f * e + 0.012f * act), 4.0f + 3.0f * e);
-    return display;
+               accent.withAlpha(0.018f + 0.018f * e + 0.012f * moment.activity), 4.0f + 3.0f * e);
 }
 
 void drawWaveTraces(juce::Graphics& g, juce::Rectangle<float> area, const TraceBundle& bundle,
@@ -257,19 +234,59 @@ void paintMixDrive(juce::Graphics& g, juce::Rectangle<float> inner, const KnobVa
     drawDriveRibbon(g, inner.reduced(0.0f, 0.09f * inner.getHeight()), clamp01(0.48f * mass + 0.22f * move),
                     mass, move, life, accent, rose, moment);
 }
-} // namespace
 
-void paintDisplay(juce::Graphics& g, Panel panel, juce::Rectangle<int> panelBounds, const KnobValues& values,
-                  Moment moment)
+juce::Colour accentOf(Panel panel)
 {
     const auto& spec = panelSpecs[static_cast<std::size_t>(panel)];
-    const juce::Colour accent(spec.red, spec.green, spec.blue);
+    return {spec.red, spec.green, spec.blue};
+}
+} // namespace
 
-    const auto display = drawDisplayFrame(g, panelBounds, accent, energyOf(panel, values), moment);
+float displayEnergy(Panel panel, const KnobValues& values)
+{
+    return clamp01(energyOf(panel, values));
+}
+
+void paintDisplayFrame(juce::Graphics& g, Panel panel, juce::Rectangle<float> display, float energy,
+                       float activity)
+{
     if (display.isEmpty())
         return;
-    const auto inner = innerBounds(display);
+    const auto accent = accentOf(panel);
+    const float e = clamp01(energy);
 
+    juce::ColourGradient body(juce::Colour(2, 2, 9), display.getTopLeft(),
+                              accent.darker(1.15f).withAlpha(0.62f), display.getBottomRight(), false);
+    body.addColour(0.2, juce::Colour(5, 6, 17));
+    body.addColour(0.55, accent.darker(0.95f).withAlpha(0.16f + 0.09f * activity + 0.05f * e));
+    body.addColour(0.88, juce::Colour(18, 5, 36).withAlpha(0.30f + 0.08f * activity));
+    g.setGradientFill(body);
+    g.fillRoundedRectangle(display, 11.0f);
+
+    g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, display.getCentre(),
+                                           juce::Colours::black.withAlpha(0.62f), display.getTopLeft(),
+                                           true));
+    g.fillRoundedRectangle(display, 11.0f);
+}
+
+void paintDisplayOutline(juce::Graphics& g, Panel panel, juce::Rectangle<float> display, float energy,
+                         float activity)
+{
+    if (display.isEmpty())
+        return;
+    g.setColour(accentOf(panel).withAlpha(0.14f + 0.07f * activity + 0.03f * clamp01(energy)));
+    g.drawRoundedRectangle(display, 11.0f, 1.1f);
+}
+
+void paintDisplayMotion(juce::Graphics& g, Panel panel, juce::Rectangle<float> display,
+                        const KnobValues& values, Moment moment)
+{
+    if (display.isEmpty())
+        return;
+    const auto accent = accentOf(panel);
+    drawBackgroundWaves(g, display, accent, energyOf(panel, values), moment);
+
+    const auto inner = innerBounds(display);
     juce::Graphics::ScopedSaveState saved(g);
     g.reduceClipRegion(display.toNearestInt());
     switch (panel)
@@ -293,6 +310,6 @@ void paintDisplay(juce::Graphics& g, Panel panel, juce::Rectangle<int> panelBoun
         break;
     }
     drawActivityStrip(g, display, accent, moment);
-    drawDisplayCaption(g, display, spec.caption);
+    drawDisplayCaption(g, display, panelSpecs[static_cast<std::size_t>(panel)].caption);
 }
 } // namespace enginedisplay

@@ -65,12 +65,10 @@ void TalvaneVeskAudioProcessorEditor::GesturePage::paint(juce::Graphics& g)
 
 void TalvaneVeskAudioProcessorEditor::GesturePage::paintAt(juce::Graphics& g, Moment moment)
 {
-    for (std::size_t i = 0; i < panelSpecs.size(); ++i)
-    {
-        const auto& spec = panelSpecs[i];
-        drawModule(g, getPanelBounds(static_cast<Panel>(i)), spec.title, spec.subtitle,
-                   juce::Colour(spec.red, spec.green, spec.blue));
-    }
+    if (cacheStillParts)
+        panelLayer.draw(g, *this, getLocalBounds(), [this](juce::Graphics& layer) { paintPanels(layer); });
+    else
+        paintPanels(g);
 
     const auto values =
         readKnobValues([this](Knob knob, float fallback)
@@ -78,8 +76,45 @@ void TalvaneVeskAudioProcessorEditor::GesturePage::paintAt(juce::Graphics& g, Mo
     for (std::size_t i = 0; i < panelSpecs.size(); ++i)
     {
         const auto panel = static_cast<Panel>(i);
-        paintDisplay(g, panel, getPanelBounds(panel), values, moment);
+        const auto display = displayBounds(getPanelBounds(panel));
+        paintDisplayFrame(g, panel, display, displayEnergy(panel, values), moment.activity);
+        paintDisplayMotion(g, panel, display, values, moment);
     }
+}
+
+void TalvaneVeskAudioProcessorEditor::GesturePage::paintPanels(juce::Graphics& g) const
+{
+    for (std::size_t i = 0; i < panelSpecs.size(); ++i)
+    {
+        const auto& spec = panelSpecs[i];
+        drawModule(g, getPanelBounds(static_cast<Panel>(i)), spec.title, spec.subtitle,
+                   juce::Colour(spec.red, spec.green, spec.blue));
+    }
+}
+
+void TalvaneVeskAudioProcessorEditor::GesturePage::paintDisplayFrame(juce::Graphics& g, Panel panel,
+                                                                     juce::Rectangle<float> display,
+                                                                     float energy, float activity)
+{
+    if (!cacheStillParts)
+    {
+        enginedisplay::paintDisplayFrame(g, panel, display, energy, activity);
+    }
+    else
+    {
+        auto& cache = frameCaches[static_cast<std::size_t>(panel)];
+        if (cache.energy != energy)
+        {
+            cache.layer.invalidate();
+            cache.energy = energy;
+        }
+        cache.layer.draw(g, *this, display.toNearestInt(), activity,
+                         [panel, display, energy](juce::Graphics& layer, float layerActivity)
+                         { enginedisplay::paintDisplayFrame(layer, panel, display, energy, layerActivity); });
+    }
+    // Painted over the body each time: its alpha, multiplied with the body's beneath, is not a straight
+    // line in the activity.
+    paintDisplayOutline(g, panel, display, energy, activity);
 }
 
 juce::Rectangle<int> TalvaneVeskAudioProcessorEditor::GesturePage::getPanelBounds(Panel panel) const

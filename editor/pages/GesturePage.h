@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CachedLayer.h"
 #include "editor/PluginEditor.h"
 #include "editor/pages/EngineDisplayMaths.h"
 
@@ -26,6 +27,10 @@ private:
     // The page at one moment: what paint draws at the clock's time and the output's activity.
     void paintAt(juce::Graphics& g, enginedisplay::Moment moment);
     juce::Rectangle<int> getPanelBounds(enginedisplay::Panel panel) const;
+    void paintPanels(juce::Graphics& g) const;
+    // A display's body and outline.
+    void paintDisplayFrame(juce::Graphics& g, enginedisplay::Panel panel, juce::Rectangle<float> display,
+                           float energy, float activity);
 
     TalvaneVeskAudioProcessor& processor;
 
@@ -38,6 +43,18 @@ private:
     juce::Rectangle<int> veskOscBounds;
     juce::Rectangle<int> punchMonoBounds;
     juce::Rectangle<int> mixDriveBounds;
+
+    // What moves slower than the clock, kept between frames: the panels, and each display's body at the
+    // energy it was painted for (the activity mixed in at each frame). Off, everything is painted
+    // directly: the reference the pictures are checked against.
+    struct FrameCache
+    {
+        TweenedLayer layer;
+        float energy = -1.0f;
+    };
+    CachedLayer panelLayer;
+    std::array<FrameCache, enginedisplay::panelCount> frameCaches;
+    bool cacheStillParts = true;
 
     friend struct TalvaneVeskEditorTestAccess;
 

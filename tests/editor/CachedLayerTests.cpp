@@ -21,6 +21,24 @@ void paintPanels(juce::Graphics& g)
     g.drawFittedText("LFO 1", 22, 12, 60, 24, juce::Justification::centredLeft, 1);
 }
 
+// A frame whose fills and outline grow more opaque with w, over a fixed vignette-like fill: what the
+// Engine page's display frames are.
+void paintFrameAt(juce::Graphics& g, float w)
+{
+    const juce::Rectangle<float> frame(14.0f, 10.0f, 170.0f, 90.0f);
+    juce::ColourGradient body(juce::Colour(2, 2, 9), frame.getTopLeft(),
+                              juce::Colour(178, 116, 255).withAlpha(0.62f), frame.getBottomRight(), false);
+    body.addColour(0.55, juce::Colour(60, 40, 90).withAlpha(0.16f + 0.09f * w));
+    body.addColour(0.88, juce::Colour(18, 5, 36).withAlpha(0.30f + 0.08f * w));
+    g.setGradientFill(body);
+    g.fillRoundedRectangle(frame, 11.0f);
+    g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, frame.getCentre(),
+                                           juce::Colours::black.withAlpha(0.62f), frame.getTopLeft(), true));
+    g.fillRoundedRectangle(frame, 11.0f);
+    g.setColour(juce::Colour(178, 116, 255).withAlpha(0.14f + 0.07f * w));
+    g.drawRoundedRectangle(frame, 11.0f, 1.1f);
+}
+
 juce::Image backgroundImage(int width, int height)
 {
     juce::Image image(juce::Image::ARGB, width, height, true);
@@ -29,20 +47,6 @@ juce::Image backgroundImage(int width, int height)
     return image;
 }
 
-int largestChannelDifference(const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            for (const auto& [u, v] :
-                 {std::pair{p.getRed(), q.getRed()}, std::pair{p.getGreen(), q.getGreen()},
-                  std::pair{p.getBlue(), q.getBlue()}, std::pair{p.getAlpha(), q.getAlpha()}})
-                largest = std::max(largest, std::abs(static_cast<int>(u) - static_cast<int>(v)));
-        }
-    return largest;
-}
 // Paints a panel with a gradient, an outline and a caption, through the cache or straight away.
 class Panel : public juce::Component
 {
@@ -102,7 +106,7 @@ TEST(CachedLayer, DrawsWhatItCachesAtEachPixelScale)
                 cache.draw(g, area, paintPanels);
             }
             // Only the rounding of compositing twice instead of once: a step or two of 255.
-            EXPECT_LE(largestChannelDifference(direct, cached), 2)
+            EXPECT_LE(editortest::largestChannelDifference(direct, cached), 2)
                 << area.toString() << " at scale " << scale;
         }
 }
@@ -159,7 +163,8 @@ TEST(CachedLayer, DrawsWhatPaintingDirectlyWouldAtAnyScaleAndPosition)
             window.addAndMakeVisible(panel);
             return editortest::render(window, c.snapshotScale);
         };
-        EXPECT_LE(largestChannelDifference(show(directWindow, direct), show(cachedWindow, cached)), 4);
+        EXPECT_LE(
+            editortest::largestChannelDifference(show(directWindow, direct), show(cachedWindow, cached)), 4);
 
         const int paints = cached.paints;
         editortest::render(cachedWindow, c.snapshotScale);
@@ -167,4 +172,44 @@ TEST(CachedLayer, DrawsWhatPaintingDirectlyWouldAtAnyScaleAndPosition)
         directWindow.removeAllChildren();
         cachedWindow.removeAllChildren();
     }
+}
+
+TEST(TweenedLayer, MixesItsTwoEndsIntoThePictureAtEachWeight)
+{
+    const juce::Rectangle<int> area(13, 9, 172, 92);
+    juce::Component owner;
+    owner.setBounds(0, 0, 200, 120);
+    TweenedLayer layer;
+    int paints = 0;
+    const auto painter = [&paints](juce::Graphics& g, float w)
+    {
+        ++paints;
+        paintFrameAt(g, w);
+    };
+    for (const float scale : {1.0f, 2.0f})
+        for (const float w : {0.0f, 0.37f, 1.0f, 0.8f})
+        {
+            const int width = juce::roundToInt(200.0f * scale), height = juce::roundToInt(120.0f * scale);
+            auto direct = backgroundImage(width, height);
+            auto tweened = backgroundImage(width, height);
+            for (auto* image : {&direct, &tweened})
+            {
+                juce::Graphics g(*image);
+                g.addTransform(juce::AffineTransform::scale(scale));
+                g.fillAll(juce::Colour(14, 17, 25).withAlpha(0.9f));
+                if (image == &direct)
+                    paintFrameAt(g, w);
+                else
+                    layer.draw(g, owner, area, w, painter);
+            }
+            EXPECT_LE(editortest::largestChannelDifference(direct, tweened), 3)
+                << "w " << w << " at scale " << scale;
+        }
+    // Each end once per scale, whatever the weights.
+    EXPECT_EQ(paints, 4);
+    layer.invalidate();
+    juce::Image image(juce::Image::ARGB, 200, 120, true);
+    juce::Graphics g(image);
+    layer.draw(g, owner, area, 0.5f, painter);
+    EXPECT_EQ(paints, 6);
 }

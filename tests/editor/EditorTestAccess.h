@@ -139,6 +139,7 @@ struct TalvaneVeskEditorTestAccess
     {
         editor.gesturePage->paintAt(g, moment);
     }
+    bool& gestureCachesStillParts() { return editor.gesturePage->cacheStillParts; }
 
     // Motion page.
     static Editor::PageKnob& knob(Editor::LfoPage& page, int index)

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,6 +78,22 @@ inline bool samePixels(const juce::Image& a, const juce::Image& b)
         if (std::memcmp(da.getLinePointer(y), db.getLinePointer(y), rowBytes) != 0)
             return false;
     return true;
+}
+
+// The largest difference, in steps of 255, of any channel of any pixel of two pictures of one size.
+inline int largestChannelDifference(const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            for (const auto& [u, v] :
+                 {std::pair{p.getRed(), q.getRed()}, std::pair{p.getGreen(), q.getGreen()},
+                  std::pair{p.getBlue(), q.getBlue()}, std::pair{p.getAlpha(), q.getAlpha()}})
+                largest = std::max(largest, std::abs(static_cast<int>(u) - static_cast<int>(v)));
+        }
+    return largest;
 }
 
 // Where two pictures of one size differ: how many pixels, and the first of them.

@@ -283,3 +283,62 @@ TEST(EnginePage, TimerFeedsClampedIndicatorsAndRepaintsTheDisplaysOnlyWhileThePa
         EXPECT_EQ(access.gestureKnob(indicators[i].first).getModulationAmount(), shown[i]);
     EXPECT_TRUE(window.peer().repainted.isEmpty());
 }
+
+TEST(EnginePage, PaintingFromTheCachesMatchesPaintingDirectly)
+{
+    editortest::EditorOnProcessor fixture;
+    TalvaneVeskEditorTestAccess access(*fixture.editor);
+    fixture.setParameter("gestureFriction", 0.8f);
+    // The VESK OSC display's energy, which tints its body, from 0 to 1.
+    const auto setVeskEnergy = [&fixture](float value)
+    {
+        for (const char* id : {"gestureScrape", "gestureHarmonicExcitation", "gestureEdge", "gestureGrain"})
+            fixture.setParameter(id, value);
+    };
+
+    const auto paintAt = [&access](float scale, Moment moment, bool cached)
+    {
+        access.gestureCachesStillParts() = cached;
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(Editor::designWidth * scale),
+                          juce::roundToInt(Editor::mainAreaHeight * scale), true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        g.fillAll(juce::Colour(8, 10, 15));
+        access.paintGesturePageAt(g, moment);
+        return image;
+    };
+
+    // Silence, a part and the whole of the activity, and a knob turned between frames (so a display's
+    // energy, and with it its body, changes), at the screen's own pixels; a part of the activity and
+    // the turned knob at twice and half as many.
+    struct Case
+    {
+        float scale;
+        Moment moment;
+        float veskEnergy;
+    };
+    const Case cases[] = {{1.0f, {12.0, 0.0f}, 0.0f},   {1.0f, {12.04, 0.37f}, 0.0f},
+                          {1.0f, {12.08, 1.0f}, 0.0f},  {1.0f, {12.12, 0.37f}, 1.0f},
+                          {2.0f, {12.04, 0.37f}, 0.0f}, {2.0f, {12.12, 0.37f}, 1.0f},
+                          {0.5f, {12.04, 0.37f}, 0.0f}, {0.5f, {12.12, 0.37f}, 1.0f}};
+    for (const auto& c : cases)
+    {
+        setVeskEnergy(c.veskEnergy);
+        const auto name = "engine-cache-" + juce::String(c.scale) + "-" + juce::String(c.moment.activity) +
+                          "-" + juce::String(c.veskEnergy);
+        SCOPED_TRACE(name);
+        const auto direct = paintAt(c.scale, c.moment, false);
+        const auto cached = paintAt(c.scale, c.moment, true);
+        const int difference = editortest::largestChannelDifference(direct, cached);
+        // Only the rounding of compositing through the caches: a step or two of 255, and one more
+        // between the ends of the activity, where the body is mixed from its pictures at 0 and 1.
+        const int tolerance = c.moment.activity == 0.0f || c.moment.activity == 1.0f ? 2 : 3;
+        EXPECT_LE(difference, tolerance);
+        if (difference > tolerance)
+        {
+            editortest::writePng(direct, name + "-direct");
+            editortest::writePng(cached, name + "-cached");
+        }
+    }
+    access.gestureCachesStillParts() = true;
+}
