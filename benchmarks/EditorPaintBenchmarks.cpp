@@ -146,24 +146,48 @@ void EditorPaintMatrixPage(benchmark::State& state)
 }
 BENCHMARK(EditorPaintMatrixPage)->Unit(benchmark::kMillisecond);
 
-// One tick of the Engine page's 24 Hz timer: its five displays, each grown by a pixel.
-void EditorPaintEngineFrame(benchmark::State& state)
+// What one tick of the Engine page's 24 Hz timer repaints: its five displays, each grown by a pixel.
+juce::RectangleList<int> engineDisplays(const EditorOnScreen& screen)
 {
-    EditorOnScreen screen(Editor::Engine);
     juce::RectangleList<int> displays;
     for (const auto& display : {juce::Rectangle<int>(34, 66, 534, 84),
                                 {612, 66, 534, 84},
                                 {34, 414, 341, 84},
                                 {419, 414, 341, 84},
                                 {804, 414, 342, 84}})
-        displays.add(display.expanded(1)
-                         .toFloat()
-                         .transformedBy(screen.editor->getMainGuiTransform())
-                         .getSmallestIntegerContainer());
+        displays.add(screen.inWindow(display.expanded(1)));
+    return displays;
+}
+
+// One tick of the Engine page in silence.
+void EditorPaintEngineFrame(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Engine);
+    const auto displays = engineDisplays(screen);
     for (auto _ : state)
         screen.paint(displays);
 }
 BENCHMARK(EditorPaintEngineFrame)->Unit(benchmark::kMillisecond);
+
+// One tick of the Engine page while a note plays: a block of audio between frames (not timed), so the
+// output activity, which tints the displays, moves from frame to frame.
+void EditorPaintEngineFramePlaying(benchmark::State& state)
+{
+    EditorOnScreen screen(Editor::Engine);
+    screen.playHeldNote();
+    const auto displays = engineDisplays(screen);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        buffer.clear();
+        screen.processor->processBlock(buffer, midi);
+        state.ResumeTiming();
+        screen.paint(displays);
+    }
+}
+BENCHMARK(EditorPaintEngineFramePlaying)->Unit(benchmark::kMillisecond);
 
 // The Motion page with every source on and drawing a curve.
 void showMotionPage(EditorOnScreen& screen)
