@@ -2,6 +2,8 @@
 // every jassert is live; JUCE logs each failed one, and this logger turns it into a failure of
 // the running test.
 
+#include "support/NoDisplayServer.h"
+
 #include <gtest/gtest.h>
 #include <iostream>
 #include <juce_events/juce_events.h>
@@ -28,6 +30,8 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+    useNoDisplayServer();
+
     int result = 0;
     {
         // The calling thread becomes the message thread, as it is in a host.

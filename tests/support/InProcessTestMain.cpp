@@ -1,8 +1,12 @@
+#include "support/NoDisplayServer.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 int main(int argc, char** argv)
 {
+    useNoDisplayServer();
+
     // The calling thread becomes the message thread, as it is in a host.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     ::testing::InitGoogleTest(&argc, argv);
