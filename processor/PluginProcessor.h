@@ -53,8 +53,9 @@ public:
     bool readPresetFile(const juce::File& file, PresetData& preset) const;
     bool writePresetFile(const juce::File& file, const PresetData& preset) const;
 
-    // A preset name fit for the favourites list, which the host state joins with line breaks.
-    static juce::String withoutLineBreaks(const juce::String& presetName);
+    // A preset name fit for the favourites list, which the host state joins with line breaks, and
+    // for XML: line breaks and every other character XML cannot carry become spaces.
+    static juce::String storablePresetName(const juce::String& presetName);
 
     TalvaneVeskAudioProcessor();
     ~TalvaneVeskAudioProcessor() override = default;

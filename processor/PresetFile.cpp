@@ -1,9 +1,9 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFileFormat.h"
 
-juce::String TalvaneVeskAudioProcessor::withoutLineBreaks(const juce::String& presetName)
+juce::String TalvaneVeskAudioProcessor::storablePresetName(const juce::String& presetName)
 {
-    return presetFileFormat::withoutLineBreaks(presetName);
+    return presetFileFormat::storablePresetName(presetName);
 }
 
 juce::ValueTree TalvaneVeskAudioProcessor::presetToValueTree(const PresetData& preset) const

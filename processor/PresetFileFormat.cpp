@@ -81,10 +81,22 @@ std::optional<juce::MemoryBlock> readPresetFileBytes(const juce::File& file)
 
 namespace presetFileFormat
 {
-juce::String withoutLineBreaks(const juce::String& presetName)
+juce::String storablePresetName(const juce::String& presetName)
 {
-    // The host state joins favourite keys, which carry preset names, with line breaks.
-    return presetName.replaceCharacter('\r', ' ').replaceCharacter('\n', ' ');
+    // The host state joins favourite keys, which carry preset names, with line breaks; and XML
+    // cannot hold control characters other than tab, nor U+FFFE and U+FFFF, even as references,
+    // so a name holding one would make the state and the preset file unreadable.
+    const auto storable = [](juce::juce_wchar c)
+    { return (c >= 0x20 || c == '\t') && !(c >= 0xd800 && c <= 0xdfff) && c != 0xfffe && c != 0xffff; };
+
+    juce::String name;
+    name.preallocateBytes(presetName.getNumBytesAsUTF8());
+    for (auto p = presetName.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        name += storable(c) ? c : juce::juce_wchar(' ');
+    }
+    return name;
 }
 
 juce::ValueTree toTree(const TalvaneVeskPresetData& preset)
@@ -129,7 +141,7 @@ TalvaneVeskPresetData fromTree(const juce::ValueTree& tree)
     const StoredTreeReader reader(tree);
     TalvaneVeskPresetData preset;
 
-    preset.name = withoutLineBreaks(reader.readString("name", preset.name));
+    preset.name = storablePresetName(reader.readString("name", preset.name));
     preset.category = reader.readString("category", "User");
     const int schema = reader.readInt("matrixTargetSchemaVersion", 1);
 

@@ -25,6 +25,7 @@ std::optional<juce::MemoryBlock> toBytes(const TalvaneVeskPresetData& preset);
 bool read(const juce::File& file, TalvaneVeskPresetData& preset);
 bool write(const juce::File& file, const TalvaneVeskPresetData& preset);
 
-// A preset name fit for the favourites list, which the host state joins with line breaks.
-juce::String withoutLineBreaks(const juce::String& presetName);
+// A preset name fit for the favourites list, which the host state joins with line breaks, and
+// for XML: line breaks and every other character XML cannot carry become spaces.
+juce::String storablePresetName(const juce::String& presetName);
 } // namespace presetFileFormat

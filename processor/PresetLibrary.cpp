@@ -217,8 +217,9 @@ bool TalvaneVeskAudioProcessor::saveCurrentPresetToFile(const juce::File& file, 
         return false;
 
     auto preset = captureCurrentPresetData();
-    // File names may carry line breaks; the favourites, which hold preset names, may not.
-    preset.name = name.isEmpty() ? defaultUserPresetName : withoutLineBreaks(name);
+    // File names may carry line breaks and other control characters; the favourites and the
+    // host state, which hold preset names, may not.
+    preset.name = name.isEmpty() ? defaultUserPresetName : storablePresetName(name);
     preset.category = category.isEmpty() ? userCategory : category;
 
     if (!writePresetFile(file, preset))

@@ -217,6 +217,25 @@ TEST(HostState, FavouritesSurviveTheHostState)
               juce::StringArray{processor.getPresetData(77).name});
 }
 
+// A user preset saved under a file name with control characters: its name reaches the state, and
+// the state must stay readable with that name and its favourite in it.
+TEST(HostState, UserPresetNamedWithControlCharactersSurvivesTheHostState)
+{
+    const auto folder = uniqueTestFolder("talvane-state-names");
+    ASSERT_TRUE(folder.createDirectory());
+    Processor processor;
+    ASSERT_TRUE(processor.saveCurrentPresetToFile(folder.getChildFile("odd.qxpreset"), "Odd\x01Name\x1f\nEnd",
+                                                  "User"));
+    EXPECT_EQ(processor.getCurrentPresetName(), "Odd Name  End");
+    ASSERT_TRUE(processor.toggleCurrentPresetFavourite());
+
+    Processor restored;
+    restore(restored, savedState(processor));
+    EXPECT_EQ(bookkeepingOf(restored), bookkeepingOf(processor));
+    EXPECT_TRUE(restored.isPresetFavourite("Odd Name  End", false));
+    folder.deleteRecursively();
+}
+
 TEST(HostState, BookkeepingIsRestoredAsStoredOrFoundByName)
 {
     Processor reference;

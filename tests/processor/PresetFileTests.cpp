@@ -434,11 +434,23 @@ TEST_F(PresetFileTest, NumbersThatAreNotFiniteCountAsAbsent)
     EXPECT_TRUE(preset.matrixEnabled[1]);
 }
 
-TEST_F(PresetFileTest, LineBreaksInNamesBecomeSpaces)
+TEST_F(PresetFileTest, LineBreaksAndCharactersXmlCannotHoldInNamesBecomeSpaces)
 {
     EXPECT_EQ(read({{"name", "Deep\r\nRoot\nTwo\rThree"}}).name, "Deep  Root Two Three");
-    EXPECT_EQ(TalvaneVeskAudioProcessor::withoutLineBreaks("A\nB"), "A B");
-    EXPECT_EQ(TalvaneVeskAudioProcessor::withoutLineBreaks("Plain Name"), "Plain Name");
+
+    const std::pair<juce::String, juce::String> names[] = {
+        {"Plain Name", "Plain Name"},
+        {"A\nB", "A B"},
+        {"Tab\tStop", "Tab\tStop"},
+        {"Bell\x01Ring\x1f", "Bell Ring "},
+        {juce::String::fromUTF8("Caf\xc3\xa9 \xe2\x98\x85 \x7f"),
+         juce::String::fromUTF8("Caf\xc3\xa9 \xe2\x98\x85 \x7f")},
+        {juce::String::fromUTF8("Non\xef\xbf\xbe"
+                                "char\xef\xbf\xbf"),
+         "Non char "},
+    };
+    for (const auto& [name, storable] : names)
+        EXPECT_EQ(TalvaneVeskAudioProcessor::storablePresetName(name), storable) << name;
 
     // Through a file, where the break travels as a character reference.
     auto preset = PresetData{};
