@@ -74,46 +74,6 @@ TALVANE_INLINE Float4 operator-(Float4 a) noexcept
 {
     return _mm_xor_ps(a.v, _mm_set1_ps(-0.0f));
 }
-TALVANE_INLINE Float4 operator+(Float4 a, float b) noexcept
-{
-    return a + Float4(b);
-}
-TALVANE_INLINE Float4 operator+(float a, Float4 b) noexcept
-{
-    return Float4(a) + b;
-}
-TALVANE_INLINE Float4 operator-(Float4 a, float b) noexcept
-{
-    return a - Float4(b);
-}
-TALVANE_INLINE Float4 operator-(float a, Float4 b) noexcept
-{
-    return Float4(a) - b;
-}
-TALVANE_INLINE Float4 operator*(Float4 a, float b) noexcept
-{
-    return a * Float4(b);
-}
-TALVANE_INLINE Float4 operator*(float a, Float4 b) noexcept
-{
-    return Float4(a) * b;
-}
-TALVANE_INLINE Float4 operator/(Float4 a, float b) noexcept
-{
-    return a / Float4(b);
-}
-TALVANE_INLINE Float4 operator/(float a, Float4 b) noexcept
-{
-    return Float4(a) / b;
-}
-TALVANE_INLINE Float4& operator+=(Float4& a, Float4 b) noexcept
-{
-    return a = a + b;
-}
-TALVANE_INLINE Float4& operator*=(Float4& a, Float4 b) noexcept
-{
-    return a = a * b;
-}
 
 TALVANE_INLINE Mask4 operator<(Float4 a, Float4 b) noexcept
 {
@@ -292,46 +252,6 @@ TALVANE_INLINE Float4 operator-(Float4 a) noexcept
 {
     return lanes([&](int i) { return -a.v[i]; });
 }
-TALVANE_INLINE Float4 operator+(Float4 a, float b) noexcept
-{
-    return a + Float4(b);
-}
-TALVANE_INLINE Float4 operator+(float a, Float4 b) noexcept
-{
-    return Float4(a) + b;
-}
-TALVANE_INLINE Float4 operator-(Float4 a, float b) noexcept
-{
-    return a - Float4(b);
-}
-TALVANE_INLINE Float4 operator-(float a, Float4 b) noexcept
-{
-    return Float4(a) - b;
-}
-TALVANE_INLINE Float4 operator*(Float4 a, float b) noexcept
-{
-    return a * Float4(b);
-}
-TALVANE_INLINE Float4 operator*(float a, Float4 b) noexcept
-{
-    return Float4(a) * b;
-}
-TALVANE_INLINE Float4 operator/(Float4 a, float b) noexcept
-{
-    return a / Float4(b);
-}
-TALVANE_INLINE Float4 operator/(float a, Float4 b) noexcept
-{
-    return Float4(a) / b;
-}
-TALVANE_INLINE Float4& operator+=(Float4& a, Float4 b) noexcept
-{
-    return a = a + b;
-}
-TALVANE_INLINE Float4& operator*=(Float4& a, Float4 b) noexcept
-{
-    return a = a * b;
-}
 
 TALVANE_INLINE Mask4 operator<(Float4 a, Float4 b) noexcept
 {
@@ -433,6 +353,48 @@ TALVANE_INLINE Int4 floatToBits(Float4 a) noexcept
 }
 
 #endif
+
+// Mixed with plain floats, and compound assignment: the same for every lane type.
+TALVANE_INLINE Float4 operator+(Float4 a, float b) noexcept
+{
+    return a + Float4(b);
+}
+TALVANE_INLINE Float4 operator+(float a, Float4 b) noexcept
+{
+    return Float4(a) + b;
+}
+TALVANE_INLINE Float4 operator-(Float4 a, float b) noexcept
+{
+    return a - Float4(b);
+}
+TALVANE_INLINE Float4 operator-(float a, Float4 b) noexcept
+{
+    return Float4(a) - b;
+}
+TALVANE_INLINE Float4 operator*(Float4 a, float b) noexcept
+{
+    return a * Float4(b);
+}
+TALVANE_INLINE Float4 operator*(float a, Float4 b) noexcept
+{
+    return Float4(a) * b;
+}
+TALVANE_INLINE Float4 operator/(Float4 a, float b) noexcept
+{
+    return a / Float4(b);
+}
+TALVANE_INLINE Float4 operator/(float a, Float4 b) noexcept
+{
+    return Float4(a) / b;
+}
+TALVANE_INLINE Float4& operator+=(Float4& a, Float4 b) noexcept
+{
+    return a = a + b;
+}
+TALVANE_INLINE Float4& operator*=(Float4& a, Float4 b) noexcept
+{
+    return a = a * b;
+}
 
 // The same operations on one float, so that one formula serves both.
 TALVANE_INLINE float select(bool condition, float a, float b) noexcept
