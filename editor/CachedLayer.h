@@ -84,9 +84,18 @@ class CachedLayer
 public:
     void invalidate() { valid = false; }
 
+    // Off, every draw paints the layer straight into the graphics: the picture a cached one must match.
+    void setCaching(bool shouldCache)
+    {
+        caching = shouldCache;
+        image = {};
+        valid = false;
+    }
+
     // Draws the layer of `area` (in the graphics' coordinates), painting it first with
-    // `paintLayer(graphics)` when needed; the painter works in the same coordinates as `g`. For a
-    // component whose origin falls on whole screen pixels (a window).
+    // `paintLayer(graphics)` when needed; the painter works in the same coordinates as `g`. Only for
+    // a component whose origin falls on whole screen pixels (the window itself): anything under the
+    // editor's scaling takes the form below, or its picture is resampled and looks soft.
     template <typename Painter> void draw(juce::Graphics& g, juce::Rectangle<int> area, Painter&& paintLayer)
     {
         drawAt(g, LayerPlacement::onWholePixels(g, area), std::forward<Painter>(paintLayer));
@@ -107,6 +116,13 @@ private:
     {
         if (placement.area.isEmpty())
             return;
+        if (!caching)
+        {
+            const juce::Graphics::ScopedSaveState state(g);
+            g.reduceClipRegion(placement.area);
+            paintLayer(g);
+            return;
+        }
         if (!valid || placement != imagePlacement)
         {
             imagePlacement = placement;
@@ -119,6 +135,7 @@ private:
     juce::Image image;
     LayerPlacement imagePlacement;
     bool valid = false;
+    bool caching = true;
 };
 
 // A picture that follows one weight w in 0..1 along a straight line: every colour in it, and its

@@ -221,7 +221,7 @@ void TalvaneVeskAudioProcessorEditor::MacroOrb::updateValueFromMouse(juce::Point
 
 void TalvaneVeskAudioProcessorEditor::MacroOrb::paint(juce::Graphics& g)
 {
-    picture.draw(g, getLocalBounds(),
+    picture.draw(g, *this, getLocalBounds(),
                  [this](juce::Graphics& layer)
                  {
                      const auto geometry = getGeometry();

@@ -448,7 +448,7 @@ void TalvaneVeskAudioProcessorEditor::LfoPage::layoutRandomColumn(int source, ju
 
 void TalvaneVeskAudioProcessorEditor::LfoPage::paint(juce::Graphics& g)
 {
-    backdrop.draw(g, getLocalBounds(),
+    backdrop.draw(g, *this, getLocalBounds(),
                   [this](juce::Graphics& backdropGraphics) { paintBackdrop(backdropGraphics); });
 
     const auto snapshot = processor.getLfoPhaseSnapshot();

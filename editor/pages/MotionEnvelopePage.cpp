@@ -179,7 +179,7 @@ juce::String TalvaneVeskAudioProcessorEditor::MotionEnvelopePage::parameterIdFor
 void TalvaneVeskAudioProcessorEditor::MotionEnvelopePage::paint(juce::Graphics& g)
 {
     // The graphs and knobs paint themselves on top.
-    backdrop.draw(g, getLocalBounds(),
+    backdrop.draw(g, *this, getLocalBounds(),
                   [this](juce::Graphics& backdropGraphics) { paintBackdrop(backdropGraphics); });
 }
 

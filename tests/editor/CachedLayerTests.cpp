@@ -1,4 +1,5 @@
 #include "editor/CachedLayer.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,8 +140,8 @@ TEST(CachedLayer, PaintsAgainOnlyWhenInvalidatedOrTheScaleOrSizeChanges)
     EXPECT_EQ(paints, 4);
 }
 
-// Shown scaled and at positions between whole pixels, the cached picture lands on the same pixels
-// as painting directly; painted again unchanged, it is not drawn afresh.
+// Shown scaled and at positions between whole pixels, the cached picture is exactly the one painting
+// directly gives (both onto a clear window); painted again unchanged, it is not drawn afresh.
 TEST(CachedLayer, DrawsWhatPaintingDirectlyWouldAtAnyScaleAndPosition)
 {
     struct Case
@@ -149,10 +150,13 @@ TEST(CachedLayer, DrawsWhatPaintingDirectlyWouldAtAnyScaleAndPosition)
     };
     for (const auto& c :
          {Case{1.0f, 0.0f, 0.0f, 1.0f}, Case{0.75f, 3.0f, 39.0f, 1.0f}, Case{0.8483f, 0.0f, 22.55f, 1.0f},
-          Case{1.0f, 10.3f, 7.7f, 1.25f}, Case{1.37f, 2.2f, 5.9f, 2.0f}})
+          Case{1.0f, 10.3f, 7.7f, 1.25f}, Case{1.37f, 2.2f, 5.9f, 2.0f},
+          // The main area of a 1000 x 654 window, and the DEPTH orb's corner in an 885 x 579 one.
+          Case{0.84715f, 0.1813f, 44.052f, 1.0f}, Case{0.75f, 13.5f, 80.25f, 1.0f}})
     {
-        SCOPED_TRACE(juce::String(c.scale) + " at " + juce::String(c.x) + ", " + juce::String(c.y) + " x" +
-                     juce::String(c.snapshotScale));
+        const auto name = "cached-layer-" + juce::String(c.scale) + "-at-" + juce::String(c.x) + "-" +
+                          juce::String(c.y) + "-x" + juce::String(c.snapshotScale);
+        SCOPED_TRACE(name);
         Panel direct(false), cached(true);
         juce::Component directWindow, cachedWindow;
         const auto show = [&c](juce::Component& window, Panel& panel)
@@ -163,8 +167,7 @@ TEST(CachedLayer, DrawsWhatPaintingDirectlyWouldAtAnyScaleAndPosition)
             window.addAndMakeVisible(panel);
             return editortest::render(window, c.snapshotScale);
         };
-        EXPECT_LE(
-            editortest::largestChannelDifference(show(directWindow, direct), show(cachedWindow, cached)), 4);
+        editortest::expectSamePicture(show(cachedWindow, cached), show(directWindow, direct), name);
 
         const int paints = cached.paints;
         editortest::render(cachedWindow, c.snapshotScale);
@@ -212,4 +215,77 @@ TEST(TweenedLayer, MixesItsTwoEndsIntoThePictureAtEachWeight)
     juce::Graphics g(image);
     layer.draw(g, owner, area, 0.5f, painter);
     EXPECT_EQ(paints, 6);
+}
+
+// The editor's scaled pages and controls draw their pictures onto the screen's own pixels at every
+// window size, also where the scaling puts them between whole pixels (a 1000 x 654 or 885 x 579
+// window): painting through the cache gives what painting directly would.
+TEST(CachedLayer, ScaledPagesAndControlsDrawWhatPaintingDirectlyWouldAtEveryWindowSize)
+{
+    using Editor = TalvaneVeskAudioProcessorEditor;
+    editortest::EditorOnProcessor fixture;
+    TalvaneVeskEditorTestAccess access(*fixture.editor);
+
+    struct User
+    {
+        const char* name;
+        Editor::Page page;
+        juce::Component& component;
+        CachedLayer& layer;
+        int tolerance;
+    };
+    // Compositing twice instead of once rounds by a step or two of 255. The orbs' marker texts add a
+    // few pixels more: the renderer puts each glyph on a whole pixel row, and where a baseline lies
+    // within float rounding of half a pixel the two ways of getting there can pick rows one apart.
+    const User users[] = {
+        {"depth-orb", Editor::Main, access.depthOrb(), access.cachedLayer(access.depthOrb()), 10},
+        {"force-orb", Editor::Main, access.forceOrb(), access.cachedLayer(access.forceOrb()), 10},
+        {"motion", Editor::Motion, access.lfoPage(), access.cachedLayer(access.lfoPage()), 3},
+        {"motion-env", Editor::MotionEnv, access.motionEnvelopePage(),
+         access.cachedLayer(access.motionEnvelopePage()), 2},
+        {"env", Editor::Env, access.envelopePage(), access.cachedLayer(access.envelopePage()), 2},
+    };
+    struct Size
+    {
+        int width, height;
+        float snapshotScale;
+    };
+    const Size sizes[] = {{1180, 772, 1.0f}, {1000, 654, 1.0f}, {885, 579, 1.0f}, {1000, 654, 1.5f}};
+
+    // The component and its children where the window shows them, over an opaque background.
+    const auto paintInWindow = [&fixture](juce::Component& component, float snapshotScale)
+    {
+        const auto& window = *fixture.editor;
+        juce::Image image(juce::Image::ARGB,
+                          juce::roundToInt(static_cast<float>(window.getWidth()) * snapshotScale),
+                          juce::roundToInt(static_cast<float>(window.getHeight()) * snapshotScale), true);
+        juce::Graphics g(image);
+        g.fillAll(juce::Colour(20, 24, 30));
+        g.addTransform(juce::AffineTransform::translation(component.getPosition().toFloat())
+                           .followedBy(component.getTransform())
+                           .scaled(snapshotScale));
+        component.paintEntireComponent(g, true);
+        return image;
+    };
+
+    for (const auto& user : users)
+        for (const auto& size : sizes)
+        {
+            const auto name = juce::String(user.name) + "-" + juce::String(size.width) + "x" +
+                              juce::String(size.height) + "@" + juce::String(size.snapshotScale);
+            SCOPED_TRACE(name);
+            fixture.editor->setSize(size.width, size.height);
+            fixture.editor->setActivePage(user.page);
+            user.layer.setCaching(false);
+            const auto direct = paintInWindow(user.component, size.snapshotScale);
+            user.layer.setCaching(true);
+            const auto cached = paintInWindow(user.component, size.snapshotScale);
+            const int difference = editortest::largestChannelDifference(cached, direct);
+            EXPECT_LE(difference, user.tolerance);
+            if (difference > user.tolerance)
+            {
+                editortest::writePng(cached, name + "-cached");
+                editortest::writePng(direct, name + "-direct");
+            }
+        }
 }

@@ -96,6 +96,11 @@ struct TalvaneVeskEditorTestAccess
     static float& phase(Editor::VisionCore& core) { return core.phase; }
 
     bool& cacheStaticLayer() { return editor.cacheStaticLayer; }
+    // The pictures scaled pages and controls keep of what seldom changes.
+    static CachedLayer& cachedLayer(Editor::MacroOrb& orb) { return orb.picture; }
+    static CachedLayer& cachedLayer(Editor::LfoPage& page) { return page.backdrop; }
+    static CachedLayer& cachedLayer(Editor::MotionEnvelopePage& page) { return page.backdrop; }
+    static CachedLayer& cachedLayer(Editor::EnvelopePage& page) { return page.modules; }
     static juce::TextButton& closeButton(Editor::AboutOverlay& overlay) { return overlay.closeButton; }
     static float& phase(Editor::MorphPage& page) { return page.phase; }
     static std::vector<std::unique_ptr<Editor::PageKnob>>& knobs(Editor::MorphPage& page)
