@@ -199,17 +199,31 @@ void PelliskFxEngine::process(float* left, float* right, int numSamples,
     block.invRate = 1.0f / block.rate;
 
     const auto& s = currentValues;
+    // Once a step leaves the controls (or the coefficients) as they were, every later step in
+    // the block would too, so the stepping stops until the next block sets new targets.
+    bool controlsMoving = true;
+    bool coefficientsMoving = true;
     for (int n = 0; n < numSamples; ++n)
     {
         float l = sanitiseInput(left[n]);
         float r = sanitiseInput(right[n]);
 
-        for (int slot = 0; slot < numControls; ++slot)
-            nextSmoothed(slot);
-        for (int c = 0; c < numCoefficients; ++c)
-            coefficientCurrent[static_cast<size_t>(c)] +=
-                (coefficientTarget[static_cast<size_t>(c)] - coefficientCurrent[static_cast<size_t>(c)]) *
-                coefficientSlew;
+        if (controlsMoving)
+        {
+            const auto before = currentValues;
+            for (int slot = 0; slot < numControls; ++slot)
+                nextSmoothed(slot);
+            controlsMoving = currentValues != before;
+        }
+        if (coefficientsMoving)
+        {
+            const auto before = coefficientCurrent;
+            for (int c = 0; c < numCoefficients; ++c)
+                coefficientCurrent[static_cast<size_t>(c)] +=
+                    (coefficientTarget[static_cast<size_t>(c)] - coefficientCurrent[static_cast<size_t>(c)]) *
+                    coefficientSlew;
+            coefficientsMoving = coefficientCurrent != before;
+        }
 
         // Tone shaper: three bands, each with its own saturation. It feeds the modulation
         // effects and the atmosphere but leaves the running signal alone.
