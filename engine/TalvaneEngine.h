@@ -677,10 +677,16 @@ private:
         // Waveforms, then what the synthesis hands the filters and the output stage.
         ChunkArray sinTheta, subWave, mainWave, thirdWave, extraWave;
         ChunkArray motionSine, ampShapedUpper, left, right, gain;
+        // The glided frequency, the serial pass's own scratch.
+        ChunkArray frequency{};
     };
 
     void prepareBlock(const TalvaneEngineParameters& p) noexcept;
     int advanceVoice(int numSamples) noexcept;
+    // Fills levels with numSamples steps of the envelope; with stopWhenEnded, stops on the step
+    // where it has ended and returns that step's index.
+    static int advanceEnvelope(BassEnvelope& envelope, const BassEnvelope::Segments& segments,
+                               ChunkArray& levels, int numSamples, bool stopWhenEnded) noexcept;
     void renderWaveforms(int numSamples) noexcept;
     void synthesise(int numSamples) noexcept;
     int outputStage(int numSamples, float* left, float* right) noexcept;

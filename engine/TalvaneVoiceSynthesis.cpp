@@ -57,6 +57,26 @@ float frac(float x) noexcept
     return x - std::floor(x);
 }
 
+// One-pole smoothing of state towards target over count samples, each sample's value written to
+// out. A step that leaves the state where it was would do so every sample after it (target and
+// coefficient stay), so the rest of the run is filled: a settled smoother costs nothing.
+template <typename Coefficient>
+void smoothRun(float& state, float target, Coefficient&& coefficient, float* out, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float next = state + (target - state) * coefficient(state);
+        out[i] = next;
+        if (next == state)
+        {
+            std::fill(out + i + 1, out + count, next);
+            state = next;
+            return;
+        }
+        state = next;
+    }
+}
+
 // The output saturation's ceiling is 1 / tanh(1.48), about 1.1093.
 const float outputSaturationNorm = tanhFloat(1.48f);
 } // namespace
@@ -442,36 +462,53 @@ int TalvaneEngine::advanceVoice(int numSamples) noexcept
     auto& c = chunk;
     const auto sr = static_cast<float>(sampleRate);
 
-    for (int i = 0; i < numSamples; ++i)
+    // The amp envelope decides how long the voice sounds: the sample on which it has ended is
+    // the first silent one, and every envelope and the velocity still take that step.
+    const int sounding = advanceEnvelope(v.ampEnvelope, b.ampSegments, c.amp, numSamples, true);
+    const int steps = sounding < numSamples ? sounding + 1 : numSamples;
+    smoothRun(
+        v.velocity, v.targetVelocity, [&b](float) { return b.velocitySmoothing; }, c.velocity.data(), steps);
+    for (int i = 0; i < steps; ++i)
+        c.velocity[static_cast<size_t>(i)] = clampValue(c.velocity[static_cast<size_t>(i)], 0.05f, 1.0f);
+    advanceEnvelope(v.punchEnvelope, b.punchSegments, c.punch, steps, false);
+    advanceEnvelope(v.bodyEnvelope, b.bodySegments, c.body, steps, false);
+    advanceEnvelope(v.growlEnvelope, b.growlSegments, c.growl, steps, false);
+    advanceEnvelope(v.filterEnvelope, b.filterSegments, c.filter, steps, false);
+
+    // The glide, then the oscillators' increments four at a time (the divisions are what costs),
+    // then the phases in place of their increments.
+    smoothRun(
+        v.frequency, v.targetFrequency, [&b](float) { return b.glideSmoothing; }, c.frequency.data(),
+        sounding);
+    const Float4 lowestHz(12.0f), lowestSubHz(10.0f), highestHz(b.maxOscillatorHz);
+    for (int i = 0; i < sounding; i += 4)
+    {
+        const Float4 f = at(c.frequency, i);
+        // Operands in the order that gives what std::min and std::max give, NaN included.
+        const Float4 mainHz = simd::select(f >= lowestHz, simd::min(highestHz, f), lowestHz);
+        const Float4 subHz = simd::max(lowestSubHz, b.subOctaveDown ? mainHz / 2.0f : mainHz);
+        const Float4 detuneHz = mainHz + b.detuneOffsetHz;
+        const Float4 clampedDetuneHz =
+            simd::select(detuneHz < lowestSubHz, lowestSubHz, simd::min(highestHz, detuneHz));
+        put(c.subPhase, i, subHz / sr);
+        put(c.mainPhase, i, mainHz / sr);
+        put(c.detunePhase, i, clampedDetuneHz / sr);
+    }
+
+    for (int i = 0; i < sounding; ++i)
     {
         const auto n = static_cast<size_t>(i);
-        v.velocity += (v.targetVelocity - v.velocity) * b.velocitySmoothing;
-        c.velocity[n] = clampValue(v.velocity, 0.05f, 1.0f);
-        c.amp[n] = v.ampEnvelope.advance(b.ampSegments);
-        c.punch[n] = v.punchEnvelope.advance(b.punchSegments);
-        c.body[n] = v.bodyEnvelope.advance(b.bodySegments);
-        c.growl[n] = v.growlEnvelope.advance(b.growlSegments);
-        c.filter[n] = v.filterEnvelope.advance(b.filterSegments);
-        if (v.ampEnvelope.stage == BassEnvelope::idle && v.ampEnvelope.level <= idleLevel)
-            return i;
-
         v.secondsSinceStart += b.secondsPerSample;
         if (!v.gate)
             v.secondsSinceRelease += b.secondsPerSample;
-        v.frequency += (v.targetFrequency - v.frequency) * b.glideSmoothing;
 
         v.motionPhase += b.motionIncrement;
         if (v.motionPhase >= 1.0f)
             v.motionPhase -= 1.0f;
 
-        const float f = v.frequency;
-        const float mainHz = f >= 12.0f ? std::min(f, b.maxOscillatorHz) : 12.0f;
-        const float subHz = std::max(b.subOctaveDown ? mainHz / 2.0f : mainHz, 10.0f);
-        float detuneHz = mainHz + b.detuneOffsetHz;
-        detuneHz = detuneHz < 10.0f ? 10.0f : std::min(detuneHz, b.maxOscillatorHz);
-        v.subPhase = frac(v.subPhase + subHz / sr);
-        v.mainPhase = frac(v.mainPhase + mainHz / sr);
-        v.detunePhase = frac(v.detunePhase + detuneHz / sr);
+        v.subPhase = frac(v.subPhase + c.subPhase[n]);
+        v.mainPhase = frac(v.mainPhase + c.mainPhase[n]);
+        v.detunePhase = frac(v.detunePhase + c.detunePhase[n]);
 
         c.motionPhase[n] = v.motionPhase;
         c.subPhase[n] = v.subPhase;
@@ -479,6 +516,26 @@ int TalvaneEngine::advanceVoice(int numSamples) noexcept
         c.detunePhase[n] = v.detunePhase;
         c.noise[n] = 2.0f * v.noiseState.next() - 1.0f;
         c.time[n] = v.secondsSinceStart;
+    }
+    return sounding;
+}
+
+int TalvaneEngine::advanceEnvelope(BassEnvelope& envelope, const BassEnvelope::Segments& segments,
+                                   ChunkArray& levels, int numSamples, bool stopWhenEnded) noexcept
+{
+    // A held sustain and an ended envelope stay where they are, sample after sample.
+    if (envelope.stage == BassEnvelope::sustaining ||
+        (envelope.stage == BassEnvelope::idle && !stopWhenEnded))
+    {
+        const float level = envelope.advance(segments);
+        std::fill(levels.begin(), levels.begin() + numSamples, level);
+        return numSamples;
+    }
+    for (int i = 0; i < numSamples; ++i)
+    {
+        levels[static_cast<size_t>(i)] = envelope.advance(segments);
+        if (stopWhenEnded && envelope.stage == BassEnvelope::idle && envelope.level <= idleLevel)
+            return i;
     }
     return numSamples;
 }
@@ -656,8 +713,6 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
     // DC blocker at 18 Hz, and the gain smoothing: 9 ms up, 14 ms down
     float dcLeft = v.dcState[0];
     float dcRight = v.dcState[1];
-    float voiceGain = v.voiceGain;
-    const float gainTarget = v.gainTarget;
     for (int i = 0; i < numSamples; ++i)
     {
         const auto n = static_cast<size_t>(i);
@@ -665,11 +720,14 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
         dcRight += (c.right[n] - dcRight) * b.dcCoefficient;
         c.left[n] -= dcLeft;
         c.right[n] -= dcRight;
-        voiceGain += (gainTarget - voiceGain) * (gainTarget > voiceGain ? b.gainRise : b.gainFall);
-        c.gain[n] = b.outputScale * voiceGain;
     }
     v.dcState = {dcLeft, dcRight};
-    v.voiceGain = voiceGain;
+    smoothRun(
+        v.voiceGain, v.gainTarget,
+        [&b, gainTarget = v.gainTarget](float gain) { return gainTarget > gain ? b.gainRise : b.gainFall; },
+        c.gain.data(), numSamples);
+    for (int i = 0; i < numSamples; i += 4)
+        put(c.gain, i, b.outputScale * at(c.gain, i));
 
     // Saturation with a fixed ceiling of 1 / tanh(1.48)
     for (int i = 0; i < numSamples; i += 4)
