@@ -3,6 +3,7 @@
 #include "engine/TalvaneVoiceMath.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace talvane::voicemath;
 
@@ -166,24 +167,41 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
     // Everything but the two integrators runs over the whole run, four samples at a time:
     // coefficients and pre-drive first, then the filter steps, then the nonlinearities that act
     // on their output.
+    // A channel whose cutoff is the first channel's (no stereo offset between them) shares its
+    // coefficients.
+    const StageScratch* coefficients[2] = {&scratch[0], &scratch[1]};
     for (int c = 0; c < channelCount; ++c)
     {
         const auto& channel = channels[c];
         auto& work = scratch[static_cast<size_t>(c)];
         const float stereo = stereoMultiplier[channel.side];
+        const bool sharesCoefficients = c > 0 && stereo == stereoMultiplier[channels[0].side];
+        if (sharesCoefficients)
+            coefficients[c] = &scratch[0];
+        // A cutoff that holds still repeats its group of four, and with it the coefficients.
+        Float4 lastCutoff = std::numeric_limits<float>::quiet_NaN();
+        Float4 a1, a2, a3;
         for (int i = 0; i < numSamples; i += 4)
         {
-            Float4 cutoff = Float4::load(s.sampleCutoff.data() + i) * stereo;
-            cutoff = cutoff * s.cutoffFactor;
-            // A NaN passes on; the warp gives it its own fallback.
-            cutoff = simd::select(cutoff < Float4(22.0f), Float4(22.0f),
-                                  simd::select(cutoff > Float4(maxCutoff), Float4(maxCutoff), cutoff));
-            const Float4 g = Svf::warpGain(cutoff, sampleRate);
-            const Float4 a1 = 1.0f / (1.0f + g * (g + k));
-            const Float4 a2 = g * a1;
-            a1.store(work.a1.data() + i);
-            a2.store(work.a2.data() + i);
-            (g * a2).store(work.a3.data() + i);
+            if (!sharesCoefficients)
+            {
+                Float4 cutoff = Float4::load(s.sampleCutoff.data() + i) * stereo;
+                cutoff = cutoff * s.cutoffFactor;
+                // A NaN passes on; the warp gives it its own fallback.
+                cutoff = simd::select(cutoff < Float4(22.0f), Float4(22.0f),
+                                      simd::select(cutoff > Float4(maxCutoff), Float4(maxCutoff), cutoff));
+                if (!simd::allTrue(cutoff == lastCutoff))
+                {
+                    lastCutoff = cutoff;
+                    const Float4 g = Svf::warpGain(cutoff, sampleRate);
+                    a1 = 1.0f / (1.0f + g * (g + k));
+                    a2 = g * a1;
+                    a3 = g * a2;
+                }
+                a1.store(work.a1.data() + i);
+                a2.store(work.a2.data() + i);
+                a3.store(work.a3.data() + i);
+            }
             const Float4 x = Float4::load(channel.input + i);
             const Float4 driven = s.preDrive.tanhGain <= 0.000001f
                                       ? x
@@ -204,7 +222,7 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
                              secondStage ? *channels[c].stageB : *channels[c].stageA;
                      const auto step = [&](int c, int i)
                      {
-                         const auto& work = scratch[static_cast<size_t>(c)];
+                         const auto& work = *coefficients[c];
                          const auto n = static_cast<size_t>(i);
                          Svf::Coefficients coefficients;
                          coefficients.k = k;
