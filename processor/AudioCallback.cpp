@@ -3,6 +3,7 @@
 
 #include "processor/AudioCallback.h"
 
+#include "engine/SimdFloat.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -218,15 +219,22 @@ float atMostOne(float x) noexcept
     return std::min(x, 1.0f);
 }
 
+// Both run four samples at a time: the compiler leaves these loops scalar, and they cost a good
+// part of an idle block.
 bool isRunaway(const juce::AudioBuffer<float>& buffer) noexcept
 {
+    using talvane::simd::Float4;
     const int numSamples = buffer.getNumSamples();
+    const int wholeGroups = numSamples - numSamples % 4;
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         const float* samples = buffer.getReadPointer(channel);
-        bool runaway = false;
-        // Written without an early exit so that it vectorises; NaN fails the comparison too.
-        for (int i = 0; i < numSamples; ++i)
+        // Every lane true to begin with; NaN fails the comparison too.
+        auto within = Float4(0.0f) == Float4(0.0f);
+        for (int i = 0; i < wholeGroups; i += 4)
+            within = within && (talvane::simd::abs(Float4::load(samples + i)) <= Float4(blowUpLimit));
+        bool runaway = !talvane::simd::allTrue(within);
+        for (int i = wholeGroups; i < numSamples; ++i)
             runaway |= !(std::abs(samples[i]) <= blowUpLimit);
         if (runaway)
             return true;
@@ -236,14 +244,23 @@ bool isRunaway(const juce::AudioBuffer<float>& buffer) noexcept
 
 float peakOf(const juce::AudioBuffer<float>& buffer) noexcept
 {
-    float peak = 0.0f;
+    using talvane::simd::Float4;
     const int numSamples = buffer.getNumSamples();
+    const int wholeGroups = numSamples - numSamples % 4;
+    Float4 groupPeak(0.0f);
+    float peak = 0.0f;
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         const float* samples = buffer.getReadPointer(channel);
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = 0; i < wholeGroups; i += 4)
+            groupPeak = talvane::simd::max(groupPeak, talvane::simd::abs(Float4::load(samples + i)));
+        for (int i = wholeGroups; i < numSamples; ++i)
             peak = std::max(peak, std::abs(samples[i]));
     }
+    float lanes[4];
+    groupPeak.store(lanes);
+    for (const float lane : lanes)
+        peak = std::max(peak, lane);
     return peak;
 }
 } // namespace
