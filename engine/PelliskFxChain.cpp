@@ -1,5 +1,7 @@
-// The per-sample effects chain: tone shaper, chorus, upper width, dimension, atmosphere,
-// delay, reverb and soft limiter, run in place on one block.
+// The effects chain: tone shaper, chorus, upper width, dimension, atmosphere, delay, reverb
+// and soft limiter, run in place on one block. Each stage runs over a whole chunk of the
+// block before the next one starts: the chain is serial, so one stage's output is simply the
+// next one's input, and each stage's loop keeps its own state in registers.
 
 #include "engine/PelliskFxEngine.h"
 #include "engine/TalvaneTypes.h"
@@ -14,6 +16,8 @@
 
 namespace
 {
+using talvane::simd::Float4;
+
 constexpr float silenceThreshold = 3e-5f;
 constexpr float wetThreshold = 1e-6f;
 // Per-sample slew of the filter coefficient cache, so a type or colour change glides.
@@ -25,6 +29,11 @@ constexpr float inputCeiling = 1.0e6f;
 // Reverb line base lengths in seconds: mutually prime-ish so the echoes do not pile up.
 constexpr float reverbBaseSeconds[PelliskFxEngine::numReverbLines] = {0.0297f, 0.0371f, 0.0411f, 0.0531f,
                                                                       0.0617f, 0.0713f, 0.0797f, 0.0893f};
+// The cloud reverb's per-line LFO offsets, and the sign each line takes the side input with.
+constexpr float reverbPhaseOffsets[PelliskFxEngine::numReverbLines] = {
+    0.117f * 0.0f, 0.117f * 1.0f, 0.117f * 2.0f, 0.117f * 3.0f,
+    0.117f * 4.0f, 0.117f * 5.0f, 0.117f * 6.0f, 0.117f * 7.0f};
+constexpr float reverbSideSigns[4] = {1.0f, -1.0f, 1.0f, -1.0f};
 
 // Flushes denormals to zero while the chain runs: the feedback paths decay towards zero
 // for ever once the input stops. The processor does the same; this keeps the engine safe
@@ -78,14 +87,23 @@ void trackPeak(float& peak, float a, float b)
 {
     peak = std::max({peak, std::fabs(a), std::fabs(b)});
 }
+
+// Phases turned into sines in place, four samples at a time (rows are padded for the last four).
+void sinesInPlace(float* row, int begin, int end)
+{
+    for (int n = begin; n < end; n += 4)
+        PelliskFxEngine::fastSin(Float4::load(row + n)).store(row + n);
+}
 } // namespace
 
-// What one block needs besides the engine state: settings fixed for the block and the
-// block's wet peaks for the tail trackers.
+// What one block needs besides the engine state: settings fixed for the block, the chunk
+// being run, and the block's wet peaks for the tail trackers.
 struct PelliskFxEngine::BlockContext
 {
     float rate = 0.0f;
     float invRate = 0.0f;
+    float toneLowCoefficient = 0.0f;
+    float toneMidCoefficient = 0.0f;
     Switches on;
     DelayStyle delayStyle{};
     ReverbStyle reverbStyle{};
@@ -103,6 +121,19 @@ struct PelliskFxEngine::BlockContext
     bool delayRinging = false;
     bool reverbRinging = false;
 
+    // Cleared for the rest of the block once a step leaves the smoothers as they were.
+    bool controlsMoving = true;
+    bool coefficientsMoving = true;
+
+    // The chunk: from settledAt on, the controls and coefficients hold still.
+    int count = 0;
+    int settledAt = 0;
+    float* left = nullptr;
+    float* right = nullptr;
+    const float* toneLeft = nullptr;
+    const float* toneRight = nullptr;
+    std::array<float*, 4> lfo{};
+
     float chorusPeak = 0.0f;
     float widthPeak = 0.0f;
     float dimensionPeak = 0.0f;
@@ -112,7 +143,41 @@ struct PelliskFxEngine::BlockContext
     float reverbPeak = 0.0f;
 
     float ms(float milliseconds) const { return milliseconds * 0.001f * rate; }
-    void advance(float& phase, float hz) const { phase = frac(phase + hz * invRate); }
+    void advance(float& phase, float hz) const
+    {
+        // A phase in [0, 1) moved on by a fraction of a cycle wraps at most once, and then
+        // subtracting 1 is the floor; anything else takes the general path.
+        const float next = phase + hz * invRate;
+        phase = next >= 0.0f && next < 2.0f ? (next >= 1.0f ? next - 1.0f : next) : frac(next);
+    }
+};
+
+// The controls and coefficients of each sample while the smoothers move...
+struct PelliskFxEngine::MovingControls
+{
+    const float* controls;
+    const float* coefficients;
+    size_t rowLength;
+
+    float operator()(int slot, int n) const
+    {
+        return controls[static_cast<size_t>(slot) * rowLength + static_cast<size_t>(n)];
+    }
+    float coefficient(int c, int n) const
+    {
+        return coefficients[static_cast<size_t>(c) * rowLength + static_cast<size_t>(n)];
+    }
+};
+
+// ...and, once they have settled, one value each for the rest of the chunk. Held by value, so
+// a stage's loop can keep them in registers and lift whatever it derives from them.
+struct PelliskFxEngine::SettledControls
+{
+    std::array<float, numControls> controls;
+    std::array<float, numCoefficients> coefficients;
+
+    float operator()(int slot, int) const { return controls[static_cast<size_t>(slot)]; }
+    float coefficient(int c, int) const { return coefficients[static_cast<size_t>(c)]; }
 };
 
 void PelliskFxEngine::computeCoefficientTargets(const PelliskFxParameters& p, const ReverbStyle& reverbStyle,
@@ -193,68 +258,13 @@ void PelliskFxEngine::process(float* left, float* right, int numSamples,
         coefficientsInitialised = true;
     }
 
-    const float k160 = onePoleCoefficient(160.0f, static_cast<float>(sampleRate));
-    const float k2100 = onePoleCoefficient(2100.0f, static_cast<float>(sampleRate));
     block.rate = static_cast<float>(sampleRate);
     block.invRate = 1.0f / block.rate;
+    block.toneLowCoefficient = onePoleCoefficient(160.0f, block.rate);
+    block.toneMidCoefficient = onePoleCoefficient(2100.0f, block.rate);
 
-    const auto& s = currentValues;
-    // Once a step leaves the controls (or the coefficients) as they were, every later step in
-    // the block would too, so the stepping stops until the next block sets new targets.
-    bool controlsMoving = true;
-    bool coefficientsMoving = true;
-    for (int n = 0; n < numSamples; ++n)
-    {
-        float l = sanitiseInput(left[n]);
-        float r = sanitiseInput(right[n]);
-
-        if (controlsMoving)
-        {
-            const auto before = currentValues;
-            for (int slot = 0; slot < numControls; ++slot)
-                nextSmoothed(slot);
-            controlsMoving = currentValues != before;
-        }
-        if (coefficientsMoving)
-        {
-            const auto before = coefficientCurrent;
-            for (int c = 0; c < numCoefficients; ++c)
-                coefficientCurrent[static_cast<size_t>(c)] +=
-                    (coefficientTarget[static_cast<size_t>(c)] - coefficientCurrent[static_cast<size_t>(c)]) *
-                    coefficientSlew;
-            coefficientsMoving = coefficientCurrent != before;
-        }
-
-        // Tone shaper: three bands, each with its own saturation. It feeds the modulation
-        // effects and the atmosphere but leaves the running signal alone.
-        auto& tone = toneState;
-        tone[0] += (l - tone[0]) * k160;
-        tone[1] += (r - tone[1]) * k160;
-        tone[2] += ((l - tone[0]) - tone[2]) * k2100;
-        tone[3] += ((r - tone[1]) - tone[3]) * k2100;
-        const float highL = l - tone[0] - tone[2];
-        const float highR = r - tone[1] - tone[3];
-        const float toneL = 0.98f * fastTanh(1.12f * tone[0]) + 0.96f * fastTanh(1.34f * tone[2]) +
-                            0.84f * fastTanh(1.54f * highL);
-        const float toneR = 0.98f * fastTanh(1.12f * tone[1]) + 0.96f * fastTanh(1.34f * tone[3]) +
-                            0.84f * fastTanh(1.54f * highR);
-
-        if (s[chorusWetSlot] > wetThreshold || block.chorusRinging)
-            runChorus(l, r, toneL, toneR, block);
-        if (s[widthWetSlot] > wetThreshold || block.widthRinging)
-            runUpperWidth(l, r, toneL, toneR, block);
-        if (s[dimensionWetSlot] > wetThreshold || block.dimensionRinging)
-            runDimension(l, r, toneL, toneR, block);
-        if (s[glassWetSlot] > wetThreshold || s[glowWetSlot] > wetThreshold || block.atmosphereRinging)
-            runAtmosphere(l, r, toneL, toneR, block);
-        if (s[delayWetSlot] > wetThreshold || block.delayRinging)
-            runDelay(l, r, block);
-        if (s[reverbWetSlot] > wetThreshold || block.reverbRinging)
-            runReverb(l, r, block);
-
-        left[n] = softLimit(l);
-        right[n] = softLimit(r);
-    }
+    for (int offset = 0; offset < numSamples; offset += maxBlockSize)
+        runChunk(left + offset, right + offset, std::min(maxBlockSize, numSamples - offset), block);
 
     const Switches& on = block.on;
     chorusTail.update(block.chorusPeak, inputPeak, on.chorus && signalPresent);
@@ -270,339 +280,741 @@ void PelliskFxEngine::process(float* left, float* right, int numSamples,
             left[n] = (left[n] + right[n]) * 0.5f;
 }
 
-void PelliskFxEngine::runChorus(float& l, float& r, float toneL, float toneR, BlockContext& block)
+void PelliskFxEngine::runChunk(float* left, float* right, int count, BlockContext& block)
 {
-    const auto& s = currentValues;
-    const float amount = s[chorusAmountSlot];
-    const float depth = s[chorusDepthSlot];
-    const float wet = s[chorusWetSlot];
-
-    const float depthMs = (2.4f + 2.8f * amount) * depth + 0.45f;
-    const float baseMs = 6.5f + 5.5f * amount;
-    const float p1 = chorusPhase;
-    const float p2 = chorusPhase + 0.22f + 0.28f * amount;
-    const float d1 = block.ms(fastSin(p1) * depthMs + baseMs);
-    const float d2 = block.ms(fastSin(p2) * depthMs + baseMs);
-
-    const float wetL = 0.76f * chorusLeft.read(d1) + 0.24f * chorusRight.read(1.07f * d1);
-    const float wetR = 0.76f * chorusRight.read(d2) + 0.24f * chorusLeft.read(0.93f * d2);
-
-    // Each line is fed back, gently, from the other side's wet signal.
-    auto& feedback = chorusFeedbackState;
-    feedback[0] += (wetR - feedback[0]) * 0.08f;
-    feedback[1] += (wetL - feedback[1]) * 0.08f;
-    const float inL = block.on.chorus ? toneL : 0.0f;
-    const float inR = block.on.chorus ? toneR : 0.0f;
-    chorusLeft.push(0.055f * feedback[0] + inL);
-    chorusRight.push(0.055f * feedback[1] + inR);
-
-    trackPeak(block.chorusPeak, wetL, wetR);
-    l = l * (1.0f - 0.22f * wet) + wetL * wet;
-    r = r * (1.0f - 0.22f * wet) + wetR * wet;
-    block.advance(chorusPhase, s[chorusRateSlot]);
-}
-
-void PelliskFxEngine::runUpperWidth(float& l, float& r, float toneL, float toneR, BlockContext& block)
-{
-    const auto& s = currentValues;
-    const float amount = s[widthAmountSlot];
-    const float depth = s[widthDepthSlot];
-    const float spread = s[widthSpreadSlot];
-    const float wet = s[widthWetSlot];
-    const float rate = s[widthRateSlot];
-
-    const float offset = 0.36f * spread + 0.14f;
-    const float depthA = (4.2f * amount + 3.2f) * depth + 0.8f;
-    const float depthB = (5.6f * amount + 4.3f) * depth + 1.2f;
-    const float pA = widthPhaseA;
-    const float pB = widthPhaseB + 0.31f;
-
-    const float a1 = widthLeft.read(block.ms(fastSin(pA) * depthA + 8.5f));
-    const float b1 = widthRight.read(block.ms(fastSin(pA + offset) * depthA + 9.3f));
-    const float a2 = widthLeft.read(block.ms(fastSin(pB) * depthB + 15.0f));
-    const float b2 = widthRight.read(block.ms(fastSin(pB + offset) * depthB + 16.2f));
-
-    const float mixL = 0.58f * a1 + 0.42f * a2;
-    const float mixR = 0.58f * b1 + 0.42f * b2;
-    const float mid = (mixL + mixR) * 0.5f;
-    const float side = (mixL - mixR) * 0.5f * (1.0f + 0.72f * spread);
-
-    auto& smooth = widthSmoothState;
-    smooth[0] += ((mid + side) - smooth[0]) * 0.2f;
-    smooth[1] += ((mid - side) - smooth[1]) * 0.2f;
-    const float outL = 0.94f * fastTanh(1.08f * smooth[0]);
-    const float outR = 0.94f * fastTanh(1.08f * smooth[1]);
-
-    if (block.on.width)
+    for (int n = 0; n < count; ++n)
     {
-        const float cross = 0.025f + 0.075f * spread;
-        widthLeft.push((1.0f - cross) * toneL + cross * toneR);
-        widthRight.push((1.0f - cross) * toneR + cross * toneL);
+        left[n] = sanitiseInput(left[n]);
+        right[n] = sanitiseInput(right[n]);
     }
-    else
+    block.count = count;
+    block.left = left;
+    block.right = right;
+    for (size_t row = 0; row < block.lfo.size(); ++row)
+        block.lfo[row] = chunkScratch.data() + (8 + row) * rowLength;
+
+    stepSmoothers(count, block);
+    runToneShaper(left, right, count, block);
+
+    forEachRange(block,
+                 [&](const auto& controls, int begin, int end) { runChorus(controls, begin, end, block); });
+    forEachRange(block, [&](const auto& controls, int begin, int end)
+                 { runUpperWidth(controls, begin, end, block); });
+    forEachRange(block, [&](const auto& controls, int begin, int end)
+                 { runDimension(controls, begin, end, block); });
+    forEachRange(block, [&](const auto& controls, int begin, int end)
+                 { runAtmosphere(controls, begin, end, block); });
+    forEachRange(block,
+                 [&](const auto& controls, int begin, int end) { runDelay(controls, begin, end, block); });
+    forEachRange(block,
+                 [&](const auto& controls, int begin, int end) { runReverb(controls, begin, end, block); });
+
+    for (int n = 0; n < count; ++n)
     {
-        widthLeft.push(0.0f);
-        widthRight.push(0.0f);
+        left[n] = softLimit(left[n]);
+        right[n] = softLimit(right[n]);
     }
-
-    trackPeak(block.widthPeak, outL, outR);
-    l = l * (1.0f - 0.2f * wet) + outL * wet;
-    r = r * (1.0f - 0.2f * wet) + outR * wet;
-    block.advance(widthPhaseA, rate);
-    block.advance(widthPhaseB, (0.61f + 0.22f * spread) * rate);
 }
 
-void PelliskFxEngine::runDimension(float& l, float& r, float toneL, float toneR, BlockContext& block)
+// Runs a stage over the chunk: the samples while the smoothers move, then the settled rest.
+template <typename Run> void PelliskFxEngine::forEachRange(const BlockContext& block, Run&& run) const
 {
-    const auto& s = currentValues;
-    const float amount = s[dimensionAmountSlot];
-    const float depth = s[dimensionDepthSlot];
-    const float spread = s[dimensionSpreadSlot];
-    const float wet = s[dimensionWetSlot];
-    const float rate = s[dimensionRateSlot];
-
-    const float offset = 0.42f * spread + 0.18f;
-    const float da = (2.8f * amount + 1.8f) * depth + 0.4f;
-    const float pA = dimensionPhaseA;
-    const float pB = dimensionPhaseB;
-
-    // Each side is built mainly from the opposite line.
-    const float rA1 = dimensionRight.read(block.ms(7.5f * spread + 5.0f + fastSin(pA) * da));
-    const float rB1 = dimensionLeft.read(block.ms(11.0f * spread + 13.0f + 0.65f * da * fastSin(pB)));
-    const float rA2 = dimensionLeft.read(block.ms(9.0f * spread + 6.5f + fastSin(pA + offset) * da));
-    const float rB2 =
-        dimensionRight.read(block.ms(12.0f * spread + 15.0f + 0.65f * da * fastSin(pB + offset)));
-    const float outA = 0.68f * rA1 + 0.32f * rB1;
-    const float outB = 0.68f * rA2 + 0.32f * rB2;
-
-    // High-passed at 120 to 240 Hz, low-passed at the tone frequency.
-    const float c0 = coefficientCurrent[dimensionLowCut];
-    const float c1 = coefficientCurrent[dimensionTone];
-    auto& f = dimensionFilterState;
-    f[0] += (outA - f[0]) * c0;
-    f[1] += (outB - f[1]) * c0;
-    f[2] += ((outA - f[0]) - f[2]) * c1;
-    f[3] += ((outB - f[1]) - f[3]) * c1;
-    const float bandA = f[2];
-    const float bandB = f[3];
-
-    dimensionLeft.push(block.on.dimension ? toneL : 0.0f);
-    dimensionRight.push(block.on.dimension ? toneR : 0.0f);
-
-    trackPeak(block.dimensionPeak, bandA, bandB);
-    l = l * (1.0f - 0.16f * wet) + bandA * wet;
-    r = r * (1.0f - 0.16f * wet) + bandB * wet;
-    block.advance(dimensionPhaseA, rate);
-    block.advance(dimensionPhaseB, 0.617f * rate);
+    if (block.settledAt > 0)
+        run(MovingControls{controlTrack.data(), coefficientTrack.data(), rowLength}, 0, block.settledAt);
+    if (block.settledAt < block.count)
+        run(SettledControls{currentValues, coefficientCurrent}, block.settledAt, block.count);
 }
 
-void PelliskFxEngine::runAtmosphere(float& l, float& r, float toneL, float toneR, BlockContext& block)
+void PelliskFxEngine::stepSmoothers(int count, BlockContext& block)
 {
-    const auto& s = currentValues;
-    const float glassAmount = s[glassAmountSlot];
-    const float glassColourValue = s[glassColourSlot];
-    const float glassMotion = s[glassMotionSlot];
-    const float glassWet = s[glassWetSlot];
-    const float glowAmount = s[glowAmountSlot];
-    const float glowWarmthValue = s[glowWarmthSlot];
-    const float glowBloom = s[glowBloomSlot];
-    const float glowWet = s[glowWetSlot];
-
-    const float xL = block.on.atmosphere ? toneL : 0.0f;
-    const float xR = block.on.atmosphere ? toneR : 0.0f;
-
-    // Glass: the part above the colour frequency, circulating between two short lines.
-    const float c4 = coefficientCurrent[glassColour];
-    auto& hp = glassHighPassState;
-    hp[0] += (xL - hp[0]) * c4;
-    hp[1] += (xR - hp[1]) * c4;
-    const float hpL = xL - hp[0];
-    const float hpR = xR - hp[1];
-
-    const float mod = 2.8f * glassMotion * fastSin(atmospherePhase);
-    const float rB = glassRight.read(block.ms(18.0f + 42.0f * glassColourValue + mod));
-    const float rA = glassLeft.read(block.ms(23.0f + 47.0f * glassColourValue - 0.73f * mod));
-    const float glassFeed = 0.45f + 0.55f * glassAmount;
-    const float glassCross = 0.12f + 0.32f * glassAmount;
-    glassLeft.push(hpL * glassFeed + rB * glassCross);
-    glassRight.push(hpR * glassFeed + rA * glassCross);
-
-    const float glassDrive = 1.1f + 1.4f * glassAmount;
-    const float glassL = fastTanh(rB * glassDrive);
-    const float glassR = fastTanh(rA * glassDrive);
-    trackPeak(block.glassPeak, glassL, glassR);
-
-    // Glow: a warm low-passed echo whose sides feed each other.
-    const float c5 = coefficientCurrent[glowWarmth];
-    auto& lp = glowLowPassState;
-    lp[0] += (xL - lp[0]) * c5;
-    lp[1] += (xR - lp[1]) * c5;
-
-    const float rC = glowLeft.read(block.ms(52.0f + 145.0f * glowBloom));
-    const float rD = glowRight.read(block.ms(61.0f + 161.0f * glowBloom));
-    auto& echo = glowEchoState;
-    const float echoCoefficient = 0.06f + 0.18f * glowWarmthValue;
-    echo[0] += (rC - echo[0]) * echoCoefficient;
-    echo[1] += (rD - echo[1]) * echoCoefficient;
-    const float glowFeed = 0.35f + 0.65f * glowAmount;
-    const float glowCross = 0.18f + 0.43f * glowBloom;
-    glowLeft.push(fastTanh(lp[0] * glowFeed + echo[1] * glowCross));
-    glowRight.push(fastTanh(lp[1] * glowFeed + echo[0] * glowCross));
-
-    const float glowL = 0.72f * rC + 0.28f * echo[1];
-    const float glowR = 0.72f * rD + 0.28f * echo[0];
-    trackPeak(block.glowPeak, glowL, glowR);
-
-    // Added on top and normalised, instead of taking the dry signal down.
-    const float norm = 1.0f / (1.0f + 0.18f * glassWet + 0.22f * glowWet);
-    l = (l + glassL * glassWet + glowL * glowWet) * norm;
-    r = (r + glassR * glassWet + glowR * glowWet) * norm;
-    block.advance(atmospherePhase, 0.025f + 0.24f * glassMotion);
-}
-
-void PelliskFxEngine::runDelay(float& l, float& r, BlockContext& block)
-{
-    const auto& s = currentValues;
-    const auto& style = block.delayStyle;
-    const float time = s[delayTimeSlot];
-    const float feedback = s[delayFeedbackSlot];
-    const float wet = s[delayWetSlot];
-
-    const float wow = style.wowDepthMs * fastSin(delayWowPhase);
-    const float tapL = delayLeft.read(style.leftTimeScale * time * block.rate + block.ms(wow));
-    const float tapR = delayRight.read(style.rightTimeScale * time * block.rate - 0.73f * block.ms(wow));
-
-    // Feedback: the taps blended across ("Ping Pong" swaps them entirely), band-limited,
-    // scaled and saturated, so the loop gain stays below one at every setting.
-    const float cross = style.crossFeed;
-    const float xL = (1.0f - cross) * tapL + cross * tapR;
-    const float xR = (1.0f - cross) * tapR + cross * tapL;
-    const float c2 = coefficientCurrent[delayLowCut];
-    const float c3 = coefficientCurrent[delayHighCut];
-    auto& f = delayFilterState;
-    f[0] += (xL - f[0]) * c2;
-    f[1] += (xR - f[1]) * c2;
-    f[2] += ((xL - f[0]) - f[2]) * c3;
-    f[3] += ((xR - f[1]) - f[3]) * c3;
-    const float gain = std::min(feedback * style.feedbackScale, style.feedbackLimit);
-
-    float inL = 0.0f;
-    float inR = 0.0f;
-    if (block.on.delay)
+    int controlsSettleAt = 0;
+    if (block.controlsMoving)
     {
-        if (block.pingPong)
+        controlsSettleAt = count;
+        for (int n = 0; n < count; ++n)
         {
-            inL = (l + r) * 0.5f;
+            const auto before = currentValues;
+            for (int slot = 0; slot < numControls; ++slot)
+                nextSmoothed(slot);
+            if (currentValues == before)
+            {
+                block.controlsMoving = false;
+                controlsSettleAt = n;
+                break;
+            }
+            for (size_t slot = 0; slot < numControls; ++slot)
+                controlTrack[slot * rowLength + static_cast<size_t>(n)] = currentValues[slot];
+        }
+    }
+
+    int coefficientsSettleAt = 0;
+    if (block.coefficientsMoving)
+    {
+        coefficientsSettleAt = count;
+        for (int n = 0; n < count; ++n)
+        {
+            const auto before = coefficientCurrent;
+            for (size_t c = 0; c < numCoefficients; ++c)
+                coefficientCurrent[c] += (coefficientTarget[c] - coefficientCurrent[c]) * coefficientSlew;
+            if (coefficientCurrent == before)
+            {
+                block.coefficientsMoving = false;
+                coefficientsSettleAt = n;
+                break;
+            }
+            for (size_t c = 0; c < numCoefficients; ++c)
+                coefficientTrack[c * rowLength + static_cast<size_t>(n)] = coefficientCurrent[c];
+        }
+    }
+
+    // Up to settledAt every stage reads the tracks, so the one that settled first holds its
+    // final value there.
+    const int settledAt = std::max(controlsSettleAt, coefficientsSettleAt);
+    for (size_t slot = 0; slot < numControls; ++slot)
+        std::fill(controlTrack.begin() + static_cast<std::ptrdiff_t>(slot * rowLength + controlsSettleAt),
+                  controlTrack.begin() + static_cast<std::ptrdiff_t>(slot * rowLength + settledAt),
+                  currentValues[slot]);
+    for (size_t c = 0; c < numCoefficients; ++c)
+        std::fill(coefficientTrack.begin() +
+                      static_cast<std::ptrdiff_t>(c * rowLength + coefficientsSettleAt),
+                  coefficientTrack.begin() + static_cast<std::ptrdiff_t>(c * rowLength + settledAt),
+                  coefficientCurrent[c]);
+    block.settledAt = settledAt;
+}
+
+// Tone shaper: three bands, each with its own saturation. It feeds the modulation effects and
+// the atmosphere but leaves the running signal alone.
+void PelliskFxEngine::runToneShaper(const float* left, const float* right, int count, BlockContext& block)
+{
+    const auto row = [this](size_t index) { return chunkScratch.data() + index * rowLength; };
+    float* lowL = row(0);
+    float* lowR = row(1);
+    float* midL = row(2);
+    float* midR = row(3);
+    float* highL = row(4);
+    float* highR = row(5);
+    float* toneL = row(6);
+    float* toneR = row(7);
+
+    const float k160 = block.toneLowCoefficient;
+    const float k2100 = block.toneMidCoefficient;
+    float t0 = toneState[0], t1 = toneState[1], t2 = toneState[2], t3 = toneState[3];
+    for (int n = 0; n < count; ++n)
+    {
+        const float l = left[n];
+        const float r = right[n];
+        t0 += (l - t0) * k160;
+        t1 += (r - t1) * k160;
+        t2 += ((l - t0) - t2) * k2100;
+        t3 += ((r - t1) - t3) * k2100;
+        lowL[n] = t0;
+        lowR[n] = t1;
+        midL[n] = t2;
+        midR[n] = t3;
+        highL[n] = l - t0 - t2;
+        highR[n] = r - t1 - t3;
+    }
+    toneState = {t0, t1, t2, t3};
+
+    const auto shape = [](Float4 low, Float4 mid, Float4 high) {
+        return 0.98f * fastTanh(1.12f * low) + 0.96f * fastTanh(1.34f * mid) + 0.84f * fastTanh(1.54f * high);
+    };
+    for (int n = 0; n < count; n += 4)
+    {
+        shape(Float4::load(lowL + n), Float4::load(midL + n), Float4::load(highL + n)).store(toneL + n);
+        shape(Float4::load(lowR + n), Float4::load(midR + n), Float4::load(highR + n)).store(toneR + n);
+    }
+    block.toneLeft = toneL;
+    block.toneRight = toneR;
+}
+
+// Each stage below runs over samples [begin, end) of the chunk. A stage runs on a sample while
+// its wet level is audible or its tail rings; on other samples it stands still (phases, lines
+// and filters alike). Its LFO phases are laid out for the range first, so their sines can be
+// taken four at a time.
+
+template <typename Controls>
+void PelliskFxEngine::runChorus(const Controls& sharedControls, int begin, int end, BlockContext& block)
+{
+    const Controls c = sharedControls;
+    const bool ringing = block.chorusRinging;
+    const auto runs = [&](int n) { return ringing || c(chorusWetSlot, n) > wetThreshold; };
+
+    float* sine1 = block.lfo[0];
+    float* sine2 = block.lfo[1];
+    bool anySample = false;
+    float phase = chorusPhase;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        anySample = true;
+        sine1[n] = phase;
+        sine2[n] = phase + 0.22f + 0.28f * c(chorusAmountSlot, n);
+        block.advance(phase, c(chorusRateSlot, n));
+    }
+    chorusPhase = phase;
+    if (!anySample)
+        return;
+    sinesInPlace(sine1, begin, end);
+    sinesInPlace(sine2, begin, end);
+
+    const bool fed = block.on.chorus;
+    float* left = block.left;
+    float* right = block.right;
+    float feedbackL = chorusFeedbackState[0];
+    float feedbackR = chorusFeedbackState[1];
+    float peak = block.chorusPeak;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        const float amount = c(chorusAmountSlot, n);
+        const float depth = c(chorusDepthSlot, n);
+        const float wet = c(chorusWetSlot, n);
+
+        const float depthMs = (2.4f + 2.8f * amount) * depth + 0.45f;
+        const float baseMs = 6.5f + 5.5f * amount;
+        const float d1 = block.ms(sine1[n] * depthMs + baseMs);
+        const float d2 = block.ms(sine2[n] * depthMs + baseMs);
+
+        const float wetL = 0.76f * chorusLeft.read(d1) + 0.24f * chorusRight.read(1.07f * d1);
+        const float wetR = 0.76f * chorusRight.read(d2) + 0.24f * chorusLeft.read(0.93f * d2);
+
+        // Each line is fed back, gently, from the other side's wet signal.
+        feedbackL += (wetR - feedbackL) * 0.08f;
+        feedbackR += (wetL - feedbackR) * 0.08f;
+        const float inL = fed ? block.toneLeft[n] : 0.0f;
+        const float inR = fed ? block.toneRight[n] : 0.0f;
+        chorusLeft.push(0.055f * feedbackL + inL);
+        chorusRight.push(0.055f * feedbackR + inR);
+
+        trackPeak(peak, wetL, wetR);
+        left[n] = left[n] * (1.0f - 0.22f * wet) + wetL * wet;
+        right[n] = right[n] * (1.0f - 0.22f * wet) + wetR * wet;
+    }
+    chorusFeedbackState = {feedbackL, feedbackR};
+    block.chorusPeak = peak;
+}
+
+template <typename Controls>
+void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, int end, BlockContext& block)
+{
+    const Controls c = sharedControls;
+    const bool ringing = block.widthRinging;
+    const auto runs = [&](int n) { return ringing || c(widthWetSlot, n) > wetThreshold; };
+
+    float* sineA1 = block.lfo[0];
+    float* sineB1 = block.lfo[1];
+    float* sineA2 = block.lfo[2];
+    float* sineB2 = block.lfo[3];
+    bool anySample = false;
+    float phaseA = widthPhaseA;
+    float phaseB = widthPhaseB;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        anySample = true;
+        const float spread = c(widthSpreadSlot, n);
+        const float rate = c(widthRateSlot, n);
+        const float offset = 0.36f * spread + 0.14f;
+        const float pB = phaseB + 0.31f;
+        sineA1[n] = phaseA;
+        sineB1[n] = phaseA + offset;
+        sineA2[n] = pB;
+        sineB2[n] = pB + offset;
+        block.advance(phaseA, rate);
+        block.advance(phaseB, (0.61f + 0.22f * spread) * rate);
+    }
+    widthPhaseA = phaseA;
+    widthPhaseB = phaseB;
+    if (!anySample)
+        return;
+    for (float* row : {sineA1, sineB1, sineA2, sineB2})
+        sinesInPlace(row, begin, end);
+
+    const bool fed = block.on.width;
+    float* left = block.left;
+    float* right = block.right;
+    float smoothL = widthSmoothState[0];
+    float smoothR = widthSmoothState[1];
+    float peak = block.widthPeak;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        const float amount = c(widthAmountSlot, n);
+        const float depth = c(widthDepthSlot, n);
+        const float spread = c(widthSpreadSlot, n);
+        const float wet = c(widthWetSlot, n);
+
+        const float depthA = (4.2f * amount + 3.2f) * depth + 0.8f;
+        const float depthB = (5.6f * amount + 4.3f) * depth + 1.2f;
+        const float a1 = widthLeft.read(block.ms(sineA1[n] * depthA + 8.5f));
+        const float b1 = widthRight.read(block.ms(sineB1[n] * depthA + 9.3f));
+        const float a2 = widthLeft.read(block.ms(sineA2[n] * depthB + 15.0f));
+        const float b2 = widthRight.read(block.ms(sineB2[n] * depthB + 16.2f));
+
+        const float mixL = 0.58f * a1 + 0.42f * a2;
+        const float mixR = 0.58f * b1 + 0.42f * b2;
+        const float mid = (mixL + mixR) * 0.5f;
+        const float side = (mixL - mixR) * 0.5f * (1.0f + 0.72f * spread);
+
+        smoothL += ((mid + side) - smoothL) * 0.2f;
+        smoothR += ((mid - side) - smoothR) * 0.2f;
+        const float outL = 0.94f * fastTanh(1.08f * smoothL);
+        const float outR = 0.94f * fastTanh(1.08f * smoothR);
+
+        if (fed)
+        {
+            const float toneL = block.toneLeft[n];
+            const float toneR = block.toneRight[n];
+            const float cross = 0.025f + 0.075f * spread;
+            widthLeft.push((1.0f - cross) * toneL + cross * toneR);
+            widthRight.push((1.0f - cross) * toneR + cross * toneL);
         }
         else
         {
-            inL = l + style.inputCrossMix * r;
-            inR = r + style.inputCrossMix * l;
+            widthLeft.push(0.0f);
+            widthRight.push(0.0f);
         }
+
+        trackPeak(peak, outL, outR);
+        left[n] = left[n] * (1.0f - 0.2f * wet) + outL * wet;
+        right[n] = right[n] * (1.0f - 0.2f * wet) + outR * wet;
     }
-    delayLeft.push(saturateFeedback(f[2] * gain + inL, style.drive));
-    delayRight.push(saturateFeedback(f[3] * gain + inR, style.drive));
-
-    const float mid = (tapL + tapR) * 0.5f;
-    const float side = (tapL - tapR) * 0.5f * style.stereoWidth;
-    const float outL = (mid + side) * style.outputGain;
-    const float outR = (mid - side) * style.outputGain;
-
-    trackPeak(block.delayPeak, outL, outR);
-    l = l * (1.0f - 0.1f * wet) + outL * wet;
-    r = r * (1.0f - 0.1f * wet) + outR * wet;
-    block.advance(delayWowPhase, style.wowRateHz);
+    widthSmoothState = {smoothL, smoothR};
+    block.widthPeak = peak;
 }
 
-void PelliskFxEngine::runReverb(float& l, float& r, BlockContext& block)
+template <typename Controls>
+void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, int end, BlockContext& block)
 {
-    const auto& s = currentValues;
-    const auto& style = block.reverbStyle;
-    const float amount = s[reverbAmountSlot];
-    const float size01 = s[reverbSizeSlot];
-    const float wet = s[reverbWetSlot];
+    const Controls c = sharedControls;
+    const bool ringing = block.dimensionRinging;
+    const auto runs = [&](int n) { return ringing || c(dimensionWetSlot, n) > wetThreshold; };
+
+    float* sineA1 = block.lfo[0];
+    float* sineB1 = block.lfo[1];
+    float* sineA2 = block.lfo[2];
+    float* sineB2 = block.lfo[3];
+    bool anySample = false;
+    float phaseA = dimensionPhaseA;
+    float phaseB = dimensionPhaseB;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        anySample = true;
+        const float rate = c(dimensionRateSlot, n);
+        const float offset = 0.42f * c(dimensionSpreadSlot, n) + 0.18f;
+        sineA1[n] = phaseA;
+        sineB1[n] = phaseB;
+        sineA2[n] = phaseA + offset;
+        sineB2[n] = phaseB + offset;
+        block.advance(phaseA, rate);
+        block.advance(phaseB, 0.617f * rate);
+    }
+    dimensionPhaseA = phaseA;
+    dimensionPhaseB = phaseB;
+    if (!anySample)
+        return;
+    for (float* row : {sineA1, sineB1, sineA2, sineB2})
+        sinesInPlace(row, begin, end);
+
+    const bool fed = block.on.dimension;
+    float* left = block.left;
+    float* right = block.right;
+    auto f = dimensionFilterState;
+    float peak = block.dimensionPeak;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        const float amount = c(dimensionAmountSlot, n);
+        const float depth = c(dimensionDepthSlot, n);
+        const float spread = c(dimensionSpreadSlot, n);
+        const float wet = c(dimensionWetSlot, n);
+        const float da = (2.8f * amount + 1.8f) * depth + 0.4f;
+
+        // Each side is built mainly from the opposite line.
+        const float rA1 = dimensionRight.read(block.ms(7.5f * spread + 5.0f + sineA1[n] * da));
+        const float rB1 = dimensionLeft.read(block.ms(11.0f * spread + 13.0f + 0.65f * da * sineB1[n]));
+        const float rA2 = dimensionLeft.read(block.ms(9.0f * spread + 6.5f + sineA2[n] * da));
+        const float rB2 = dimensionRight.read(block.ms(12.0f * spread + 15.0f + 0.65f * da * sineB2[n]));
+        const float outA = 0.68f * rA1 + 0.32f * rB1;
+        const float outB = 0.68f * rA2 + 0.32f * rB2;
+
+        // High-passed at 120 to 240 Hz, low-passed at the tone frequency.
+        const float c0 = c.coefficient(dimensionLowCut, n);
+        const float c1 = c.coefficient(dimensionTone, n);
+        f[0] += (outA - f[0]) * c0;
+        f[1] += (outB - f[1]) * c0;
+        f[2] += ((outA - f[0]) - f[2]) * c1;
+        f[3] += ((outB - f[1]) - f[3]) * c1;
+        const float bandA = f[2];
+        const float bandB = f[3];
+
+        dimensionLeft.push(fed ? block.toneLeft[n] : 0.0f);
+        dimensionRight.push(fed ? block.toneRight[n] : 0.0f);
+
+        trackPeak(peak, bandA, bandB);
+        left[n] = left[n] * (1.0f - 0.16f * wet) + bandA * wet;
+        right[n] = right[n] * (1.0f - 0.16f * wet) + bandB * wet;
+    }
+    dimensionFilterState = f;
+    block.dimensionPeak = peak;
+}
+
+template <typename Controls>
+void PelliskFxEngine::runAtmosphere(const Controls& sharedControls, int begin, int end, BlockContext& block)
+{
+    const Controls c = sharedControls;
+    const bool ringing = block.atmosphereRinging;
+    const auto runs = [&](int n)
+    { return ringing || c(glassWetSlot, n) > wetThreshold || c(glowWetSlot, n) > wetThreshold; };
+
+    float* sine = block.lfo[0];
+    bool anySample = false;
+    float phase = atmospherePhase;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        anySample = true;
+        sine[n] = phase;
+        block.advance(phase, 0.025f + 0.24f * c(glassMotionSlot, n));
+    }
+    atmospherePhase = phase;
+    if (!anySample)
+        return;
+    sinesInPlace(sine, begin, end);
+
+    const bool fed = block.on.atmosphere;
+    float* left = block.left;
+    float* right = block.right;
+    auto hp = glassHighPassState;
+    auto lp = glowLowPassState;
+    auto echo = glowEchoState;
+    float glassPeak = block.glassPeak;
+    float glowPeak = block.glowPeak;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        const float glassAmount = c(glassAmountSlot, n);
+        const float glassColourValue = c(glassColourSlot, n);
+        const float glassMotion = c(glassMotionSlot, n);
+        const float glassWet = c(glassWetSlot, n);
+        const float glowAmount = c(glowAmountSlot, n);
+        const float glowWarmthValue = c(glowWarmthSlot, n);
+        const float glowBloom = c(glowBloomSlot, n);
+        const float glowWet = c(glowWetSlot, n);
+
+        const float xL = fed ? block.toneLeft[n] : 0.0f;
+        const float xR = fed ? block.toneRight[n] : 0.0f;
+
+        // Glass: the part above the colour frequency, circulating between two short lines.
+        const float c4 = c.coefficient(glassColour, n);
+        hp[0] += (xL - hp[0]) * c4;
+        hp[1] += (xR - hp[1]) * c4;
+        const float hpL = xL - hp[0];
+        const float hpR = xR - hp[1];
+
+        const float mod = 2.8f * glassMotion * sine[n];
+        const float rB = glassRight.read(block.ms(18.0f + 42.0f * glassColourValue + mod));
+        const float rA = glassLeft.read(block.ms(23.0f + 47.0f * glassColourValue - 0.73f * mod));
+        const float glassFeed = 0.45f + 0.55f * glassAmount;
+        const float glassCross = 0.12f + 0.32f * glassAmount;
+        glassLeft.push(hpL * glassFeed + rB * glassCross);
+        glassRight.push(hpR * glassFeed + rA * glassCross);
+
+        const float glassDrive = 1.1f + 1.4f * glassAmount;
+        const float glassL = fastTanh(rB * glassDrive);
+        const float glassR = fastTanh(rA * glassDrive);
+        trackPeak(glassPeak, glassL, glassR);
+
+        // Glow: a warm low-passed echo whose sides feed each other.
+        const float c5 = c.coefficient(glowWarmth, n);
+        lp[0] += (xL - lp[0]) * c5;
+        lp[1] += (xR - lp[1]) * c5;
+
+        const float rC = glowLeft.read(block.ms(52.0f + 145.0f * glowBloom));
+        const float rD = glowRight.read(block.ms(61.0f + 161.0f * glowBloom));
+        const float echoCoefficient = 0.06f + 0.18f * glowWarmthValue;
+        echo[0] += (rC - echo[0]) * echoCoefficient;
+        echo[1] += (rD - echo[1]) * echoCoefficient;
+        const float glowFeed = 0.35f + 0.65f * glowAmount;
+        const float glowCross = 0.18f + 0.43f * glowBloom;
+        glowLeft.push(fastTanh(lp[0] * glowFeed + echo[1] * glowCross));
+        glowRight.push(fastTanh(lp[1] * glowFeed + echo[0] * glowCross));
+
+        const float glowL = 0.72f * rC + 0.28f * echo[1];
+        const float glowR = 0.72f * rD + 0.28f * echo[0];
+        trackPeak(glowPeak, glowL, glowR);
+
+        // Added on top and normalised, instead of taking the dry signal down.
+        const float norm = 1.0f / (1.0f + 0.18f * glassWet + 0.22f * glowWet);
+        left[n] = (left[n] + glassL * glassWet + glowL * glowWet) * norm;
+        right[n] = (right[n] + glassR * glassWet + glowR * glowWet) * norm;
+    }
+    glassHighPassState = hp;
+    glowLowPassState = lp;
+    glowEchoState = echo;
+    block.glassPeak = glassPeak;
+    block.glowPeak = glowPeak;
+}
+
+template <typename Controls>
+void PelliskFxEngine::runDelay(const Controls& sharedControls, int begin, int end, BlockContext& block)
+{
+    const Controls c = sharedControls;
+    const bool ringing = block.delayRinging;
+    const auto runs = [&](int n) { return ringing || c(delayWetSlot, n) > wetThreshold; };
+    const DelayStyle style = block.delayStyle;
+
+    float* sine = block.lfo[0];
+    bool anySample = false;
+    float phase = delayWowPhase;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        anySample = true;
+        sine[n] = phase;
+        block.advance(phase, style.wowRateHz);
+    }
+    delayWowPhase = phase;
+    if (!anySample)
+        return;
+    sinesInPlace(sine, begin, end);
+
+    const bool fed = block.on.delay;
+    const bool pingPong = block.pingPong;
+    float* left = block.left;
+    float* right = block.right;
+    auto f = delayFilterState;
+    float peak = block.delayPeak;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        const float time = c(delayTimeSlot, n);
+        const float feedback = c(delayFeedbackSlot, n);
+        const float wet = c(delayWetSlot, n);
+        const float l = left[n];
+        const float r = right[n];
+
+        const float wow = style.wowDepthMs * sine[n];
+        const float tapL = delayLeft.read(style.leftTimeScale * time * block.rate + block.ms(wow));
+        const float tapR = delayRight.read(style.rightTimeScale * time * block.rate - 0.73f * block.ms(wow));
+
+        // Feedback: the taps blended across ("Ping Pong" swaps them entirely), band-limited,
+        // scaled and saturated, so the loop gain stays below one at every setting.
+        const float cross = style.crossFeed;
+        const float xL = (1.0f - cross) * tapL + cross * tapR;
+        const float xR = (1.0f - cross) * tapR + cross * tapL;
+        const float c2 = c.coefficient(delayLowCut, n);
+        const float c3 = c.coefficient(delayHighCut, n);
+        f[0] += (xL - f[0]) * c2;
+        f[1] += (xR - f[1]) * c2;
+        f[2] += ((xL - f[0]) - f[2]) * c3;
+        f[3] += ((xR - f[1]) - f[3]) * c3;
+        const float gain = std::min(feedback * style.feedbackScale, style.feedbackLimit);
+
+        float inL = 0.0f;
+        float inR = 0.0f;
+        if (fed)
+        {
+            if (pingPong)
+            {
+                inL = (l + r) * 0.5f;
+            }
+            else
+            {
+                inL = l + style.inputCrossMix * r;
+                inR = r + style.inputCrossMix * l;
+            }
+        }
+        delayLeft.push(saturateFeedback(f[2] * gain + inL, style.drive));
+        delayRight.push(saturateFeedback(f[3] * gain + inR, style.drive));
+
+        const float mid = (tapL + tapR) * 0.5f;
+        const float side = (tapL - tapR) * 0.5f * style.stereoWidth;
+        const float outL = (mid + side) * style.outputGain;
+        const float outR = (mid - side) * style.outputGain;
+
+        trackPeak(peak, outL, outR);
+        left[n] = l * (1.0f - 0.1f * wet) + outL * wet;
+        right[n] = r * (1.0f - 0.1f * wet) + outR * wet;
+    }
+    delayFilterState = f;
+    block.delayPeak = peak;
+}
+
+template <typename Controls>
+void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int end, BlockContext& block)
+{
+    const Controls c = sharedControls;
+    const bool ringing = block.reverbRinging;
+    const auto runs = [&](int n) { return ringing || c(reverbWetSlot, n) > wetThreshold; };
+    const ReverbStyle style = block.reverbStyle;
+
+    float* modPhase = block.lfo[0];
+    float* modSine = block.lfo[1];
+    bool anySample = false;
+    float phase = reverbModPhase;
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        anySample = true;
+        modPhase[n] = phase;
+        modSine[n] = phase;
+        block.advance(phase, style.modRateHz);
+    }
+    reverbModPhase = phase;
+    if (!anySample)
+        return;
+    sinesInPlace(modSine, begin, end);
+
+    const bool fed = block.on.reverb;
     const int lineCount = block.reverbLineCount;
+    const float lineCountFloat = static_cast<float>(lineCount);
+    float* left = block.left;
+    float* right = block.right;
+    auto f = reverbInputFilterState;
+    float peak = block.reverbPeak;
 
-    const float inL = block.on.reverb ? l : 0.0f;
-    const float inR = block.on.reverb ? r : 0.0f;
+    // The eight lines as two groups of four; lines switched out by the performance mode keep
+    // their damping state and read as 0.
+    const Float4 baseSecondsLow = Float4::load(reverbBaseSeconds);
+    const Float4 baseSecondsHigh = Float4::load(reverbBaseSeconds + 4);
+    const Float4 phaseOffsetLow = Float4::load(reverbPhaseOffsets);
+    const Float4 phaseOffsetHigh = Float4::load(reverbPhaseOffsets + 4);
+    const Float4 sideSign = Float4::load(reverbSideSigns);
+    Float4 dampLow = Float4::load(reverbDampState.data());
+    Float4 dampHigh = Float4::load(reverbDampState.data() + 4);
 
-    float preMs = style.preDelayMs;
-    if (block.modulatedPreDelay)
-        preMs += style.modDepthMs * fastSin(reverbModPhase);
-    // Written first, so the pre-delay counts from the sample just written.
-    preDelayLeft.push(inL);
-    preDelayRight.push(inR);
-    const float pL = preDelayLeft.read(block.ms(preMs));
-    const float pR = preDelayRight.read(block.ms(preMs));
-
-    const float c6 = coefficientCurrent[reverbLowCut];
-    const float c7 = coefficientCurrent[reverbHighCut];
-    auto& f = reverbInputFilterState;
-    f[0] += (pL - f[0]) * c6;
-    f[1] += (pR - f[1]) * c6;
-    f[2] += ((pL - f[0]) - f[2]) * c7;
-    f[3] += ((pR - f[1]) - f[3]) * c7;
-    const float inMid = (f[2] + f[3]) * 0.5f;
-    const float inSide = (f[2] - f[3]) * 0.5f;
-
-    const float size = (style.sizeMin + (style.sizeMax - style.sizeMin) * size01) * 1.18f + 0.62f;
-    const float c8 = coefficientCurrent[reverbDamping];
-    std::array<float, numReverbLines> e{};
-    float sum = 0.0f;
-    for (int line = 0; line < lineCount; ++line)
+    for (int n = begin; n < end; ++n)
     {
-        const auto index = static_cast<size_t>(line);
-        float delay = reverbBaseSeconds[index] * size * block.rate;
+        if (!runs(n))
+            continue;
+        const float amount = c(reverbAmountSlot, n);
+        const float size01 = c(reverbSizeSlot, n);
+        const float wet = c(reverbWetSlot, n);
+        const float l = left[n];
+        const float r = right[n];
+        const float inL = fed ? l : 0.0f;
+        const float inR = fed ? r : 0.0f;
+
+        float preMs = style.preDelayMs;
+        if (block.modulatedPreDelay)
+            preMs += style.modDepthMs * modSine[n];
+        // Written first, so the pre-delay counts from the sample just written.
+        preDelayLeft.push(inL);
+        preDelayRight.push(inR);
+        const float pL = preDelayLeft.read(block.ms(preMs));
+        const float pR = preDelayRight.read(block.ms(preMs));
+
+        const float c6 = c.coefficient(reverbLowCut, n);
+        const float c7 = c.coefficient(reverbHighCut, n);
+        f[0] += (pL - f[0]) * c6;
+        f[1] += (pR - f[1]) * c6;
+        f[2] += ((pL - f[0]) - f[2]) * c7;
+        f[3] += ((pR - f[1]) - f[3]) * c7;
+        const float inMid = (f[2] + f[3]) * 0.5f;
+        const float inSide = (f[2] - f[3]) * 0.5f;
+
+        const float size = (style.sizeMin + (style.sizeMax - style.sizeMin) * size01) * 1.18f + 0.62f;
+        Float4 delayLow = baseSecondsLow * size * block.rate;
+        Float4 delayHigh = baseSecondsHigh * size * block.rate;
         if (block.cloudReverb)
-            delay += fastSin(0.117f * static_cast<float>(line) + reverbModPhase) * (2.0f + 7.0f * amount);
-        const float tap = reverbLines[index].read(delay);
-        reverbDampState[index] += (tap - reverbDampState[index]) * c8;
-        e[index] = reverbDampState[index];
-        sum += e[index];
-    }
+        {
+            const float swing = 2.0f + 7.0f * amount;
+            delayLow += fastSin(phaseOffsetLow + modPhase[n]) * swing;
+            delayHigh += fastSin(phaseOffsetHigh + modPhase[n]) * swing;
+        }
+        alignas(16) float delays[numReverbLines];
+        delayLow.store(delays);
+        delayHigh.store(delays + 4);
+        alignas(16) float taps[numReverbLines] = {};
+        for (int line = 0; line < lineCount; ++line)
+            taps[line] = reverbLines[static_cast<size_t>(line)].read(delays[line]);
 
-    // Householder feedback: each line gets its own output minus twice the mean, an
-    // orthogonal mix, so the gain below alone sets the decay.
-    const float twiceMean = 2.0f * (sum / static_cast<float>(lineCount));
-    const float gain = std::min(0.045f * amount + style.feedbackBase + 0.025f * size01, 0.935f);
-    const float inject = block.on.reverb ? (0.13f + 0.18f * amount) * inMid : 0.0f;
-    for (int line = 0; line < lineCount; ++line)
-    {
-        const auto index = static_cast<size_t>(line);
-        const float sideSign = (line % 2 == 0) ? 1.0f : -1.0f;
-        reverbLines[index].push(fastTanh(sideSign * 0.08f * inSide + inject + (e[index] - twiceMean) * gain));
-    }
-    // Lines switched out by the performance mode empty themselves.
-    for (int line = lineCount; line < numReverbLines; ++line)
-        reverbLines[static_cast<size_t>(line)].push(0.0f);
+        const float c8 = c.coefficient(reverbDamping, n);
+        dampLow += (Float4::load(taps) - dampLow) * c8;
+        const Float4 nextHigh = dampHigh + (Float4::load(taps + 4) - dampHigh) * c8;
+        alignas(16) float e[numReverbLines];
+        dampLow.store(e);
+        if (lineCount == numReverbLines)
+        {
+            dampHigh = nextHigh;
+            dampHigh.store(e + 4);
+        }
+        else
+        {
+            alignas(16) float kept[4];
+            nextHigh.store(kept);
+            alignas(16) float held[4];
+            dampHigh.store(held);
+            for (int line = 4; line < numReverbLines; ++line)
+            {
+                const bool active = line < lineCount;
+                held[line - 4] = active ? kept[line - 4] : held[line - 4];
+                e[line] = active ? kept[line - 4] : 0.0f;
+            }
+            dampHigh = Float4::load(held);
+        }
+        float sum = 0.0f;
+        for (int line = 0; line < lineCount; ++line)
+            sum += e[line];
 
-    // Lines beyond the count read as 0 here, so one tap formula serves 4, 6 and 8 lines.
-    const float tapA = e[0] + 0.7f * e[1] - 0.8f * e[2] + 0.55f * e[3] - 0.65f * e[4] + 0.9f * e[5] +
-                       0.5f * e[6] - 0.75f * e[7];
-    const float tapB = -0.65f * e[0] + 0.9f * e[1] + 0.55f * e[2] - 0.8f * e[3] + e[4] + 0.7f * e[5] -
-                       0.75f * e[6] + 0.5f * e[7];
-    const float a = tapA * block.reverbTapGain * style.outputGain;
-    const float b = tapB * block.reverbTapGain * style.outputGain;
-    const float mid = (a + b) * 0.5f;
-    const float side = (a - b) * 0.5f * style.stereoWidth;
-    float outL = mid + side;
-    float outR = mid - side;
+        // Householder feedback: each line gets its own output minus twice the mean, an
+        // orthogonal mix, so the gain below alone sets the decay.
+        const float twiceMean = 2.0f * (sum / lineCountFloat);
+        const float gain = std::min(0.045f * amount + style.feedbackBase + 0.025f * size01, 0.935f);
+        const float inject = fed ? (0.13f + 0.18f * amount) * inMid : 0.0f;
+        const Float4 sideIn = sideSign * 0.08f * inSide + inject;
+        alignas(16) float feed[numReverbLines];
+        fastTanh(sideIn + (Float4::load(e) - twiceMean) * gain).store(feed);
+        fastTanh(sideIn + (Float4::load(e + 4) - twiceMean) * gain).store(feed + 4);
+        // Lines switched out by the performance mode empty themselves.
+        for (int line = 0; line < numReverbLines; ++line)
+            reverbLines[static_cast<size_t>(line)].push(line < lineCount ? feed[line] : 0.0f);
 
-    if (block.plateReverb)
-    {
-        outL = 0.94f * fastTanh(1.1f * outL);
-        outR = 0.94f * fastTanh(1.1f * outR);
-    }
-    else if (block.cloudReverb)
-    {
-        const float m = (outL + outR) * 0.5f;
-        const float sd = (outL - outR) * 0.5f * 1.16f;
-        outL = m + sd;
-        outR = m - sd;
-    }
+        // Lines beyond the count read as 0 here, so one tap formula serves 4, 6 and 8 lines.
+        const float tapA = e[0] + 0.7f * e[1] - 0.8f * e[2] + 0.55f * e[3] - 0.65f * e[4] + 0.9f * e[5] +
+                           0.5f * e[6] - 0.75f * e[7];
+        const float tapB = -0.65f * e[0] + 0.9f * e[1] + 0.55f * e[2] - 0.8f * e[3] + e[4] + 0.7f * e[5] -
+                           0.75f * e[6] + 0.5f * e[7];
+        const float a = tapA * block.reverbTapGain * style.outputGain;
+        const float b = tapB * block.reverbTapGain * style.outputGain;
+        const float mid = (a + b) * 0.5f;
+        const float side = (a - b) * 0.5f * style.stereoWidth;
+        float outL = mid + side;
+        float outR = mid - side;
 
-    trackPeak(block.reverbPeak, outL, outR);
-    l = l * (1.0f - 0.18f * wet) + outL * wet;
-    r = r * (1.0f - 0.18f * wet) + outR * wet;
-    block.advance(reverbModPhase, style.modRateHz);
+        if (block.plateReverb)
+        {
+            outL = 0.94f * fastTanh(1.1f * outL);
+            outR = 0.94f * fastTanh(1.1f * outR);
+        }
+        else if (block.cloudReverb)
+        {
+            const float m = (outL + outR) * 0.5f;
+            const float sd = (outL - outR) * 0.5f * 1.16f;
+            outL = m + sd;
+            outR = m - sd;
+        }
+
+        trackPeak(peak, outL, outR);
+        left[n] = l * (1.0f - 0.18f * wet) + outL * wet;
+        right[n] = r * (1.0f - 0.18f * wet) + outR * wet;
+    }
+    dampLow.store(reverbDampState.data());
+    dampHigh.store(reverbDampState.data() + 4);
+    reverbInputFilterState = f;
+    block.reverbPeak = peak;
 }

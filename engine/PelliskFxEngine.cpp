@@ -186,6 +186,10 @@ void PelliskFxEngine::prepare(double newSampleRate, int newMaxBlockSize)
         prepareLine(line, reverbLineSeconds);
 
     monoScratch.assign(static_cast<size_t>(maxBlockSize), 0.0f);
+    rowLength = static_cast<size_t>((maxBlockSize + 3) / 4 * 4 + 4);
+    controlTrack.assign(numControls * rowLength, 0.0f);
+    coefficientTrack.assign(numCoefficients * rowLength, 0.0f);
+    chunkScratch.assign(numScratchRows * rowLength, 0.0f);
 
     // A 30 ms one-pole glide per sample for every control.
     smoothingCoefficient = 1.0f - std::exp(-1.0f / (static_cast<float>(sampleRate) * 0.03f));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdFloat.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -138,6 +140,9 @@ public:
     static float clamp01(float x);
     static float fastSin(float phase);
     static float fastTanh(float x);
+    // The same curves four at a time, lane for lane equal to the single ones.
+    static talvane::simd::Float4 fastSin(talvane::simd::Float4 phase);
+    static talvane::simd::Float4 fastTanh(talvane::simd::Float4 x);
     static float softLimit(float x);
     static float saturateFeedback(float x, float drive);
     static float onePoleCoefficient(float hz, float sampleRate);
@@ -145,6 +150,8 @@ public:
     static constexpr int numControls = 30;
     static constexpr int numCoefficients = 9;
     static constexpr int numReverbLines = 8;
+    // Tone shaper bands and output (8 rows) and LFO phases or sines (4 rows).
+    static constexpr int numScratchRows = 12;
 
 private:
     friend struct PelliskFxEngineTestAccess;
@@ -227,12 +234,26 @@ private:
     void resetAtmosphere();
     void resetToneShaper();
 
-    void runChorus(float& left, float& right, float toneLeft, float toneRight, BlockContext& block);
-    void runUpperWidth(float& left, float& right, float toneLeft, float toneRight, BlockContext& block);
-    void runDimension(float& left, float& right, float toneLeft, float toneRight, BlockContext& block);
-    void runAtmosphere(float& left, float& right, float toneLeft, float toneRight, BlockContext& block);
-    void runDelay(float& left, float& right, BlockContext& block);
-    void runReverb(float& left, float& right, BlockContext& block);
+    struct MovingControls;
+    struct SettledControls;
+
+    void runChunk(float* left, float* right, int count, BlockContext& block);
+    void stepSmoothers(int count, BlockContext& block);
+    void runToneShaper(const float* left, const float* right, int count, BlockContext& block);
+    template <typename Run> void forEachRange(const BlockContext& block, Run&& run) const;
+
+    template <typename Controls>
+    void runChorus(const Controls& controls, int begin, int end, BlockContext& block);
+    template <typename Controls>
+    void runUpperWidth(const Controls& controls, int begin, int end, BlockContext& block);
+    template <typename Controls>
+    void runDimension(const Controls& controls, int begin, int end, BlockContext& block);
+    template <typename Controls>
+    void runAtmosphere(const Controls& controls, int begin, int end, BlockContext& block);
+    template <typename Controls>
+    void runDelay(const Controls& controls, int begin, int end, BlockContext& block);
+    template <typename Controls>
+    void runReverb(const Controls& controls, int begin, int end, BlockContext& block);
 
     double sampleRate = 44100.0;
     int32_t maxBlockSize = 0;
@@ -251,6 +272,13 @@ private:
     std::array<DelayBuffer, numReverbLines> reverbLines;
 
     std::vector<float> monoScratch;
+    // Per chunk of at most maxBlockSize samples: the smoothed controls and coefficients at each
+    // sample while they move, the tone shaper's bands and output, and LFO phases and sines.
+    // Each row holds maxBlockSize samples plus padding for the last group of four.
+    size_t rowLength = 0;
+    std::vector<float> controlTrack;
+    std::vector<float> coefficientTrack;
+    std::vector<float> chunkScratch;
 
     TailState chorusTail, widthTail, dimensionTail, delayTail, reverbTail, glassTail, glowTail;
 
@@ -288,31 +316,27 @@ inline float PelliskFxEngine::DelayBuffer::read(float delaySamples) const
     if (n <= 3)
         return 0.0f;
 
+    // Written as selects, which the compiler turns into min, max and masks instead of branches.
+    // NaN and +inf take the longest delay, -inf the shortest, so the delay is finite from here.
     const float length = static_cast<float>(n);
-    float delay = delaySamples;
-    if (!(delay <= length - 2.0f))
-        delay = length - 2.0f;
-    if (delay < 1.0f)
-        delay = 1.0f;
+    const float longest = length - 2.0f;
+    float delay = delaySamples <= longest ? delaySamples : longest;
+    delay = delay < 1.0f ? 1.0f : delay;
 
+    // With the write index inside the line and the delay at least 1, the position is below
+    // `length`, and whole after wrapping.
     float position = static_cast<float>(writeIndex) - delay;
-    if (position < 0.0f)
-        position += length;
-    else if (position >= length)
-        position -= length;
+    position = position < 0.0f ? position + length : position;
     // A position a hair below zero rounds to exactly `length` when wrapped (on a long line
     // the float spacing there is far coarser than the hair), which would read past the end.
     // It means the oldest slot's far edge, i.e. index 0.
-    if (position >= length)
-        position -= length;
-    if (std::isnan(position))
-        return buffer[0];
+    position = position >= length ? position - length : position;
 
-    const int i = std::min(static_cast<int>(position), n - 1);
+    const int i = static_cast<int>(position);
     const int j = i + 1 == n ? 0 : i + 1;
-    const float fraction = std::clamp(position - static_cast<float>(i), 0.0f, 1.0f);
-    return buffer[static_cast<size_t>(i)] +
-           fraction * (buffer[static_cast<size_t>(j)] - buffer[static_cast<size_t>(i)]);
+    const float fraction = position - static_cast<float>(i);
+    const float* samples = buffer.data();
+    return samples[i] + fraction * (samples[j] - samples[i]);
 }
 
 inline void PelliskFxEngine::DelayBuffer::push(float sample)
@@ -346,6 +370,27 @@ inline float PelliskFxEngine::fastTanh(float x)
         return -edge;
     const float x2 = x * x;
     return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+}
+
+inline talvane::simd::Float4 PelliskFxEngine::fastSin(talvane::simd::Float4 phase)
+{
+    using namespace talvane::simd;
+    // Floor from truncation: exact wherever the phase keeps a fractional part.
+    const Float4 truncated = toFloat(truncate(phase));
+    const Float4 floor = select(truncated > phase, truncated - 1.0f, truncated);
+    const Float4 f = select(abs(phase) < Float4(8388608.0f), phase - floor, Float4(0.0f));
+    const Float4 a = 2.0f * f - 1.0f;
+    const Float4 y = 4.0f * a * (1.0f - abs(a));
+    return y + 0.225f * (y * abs(y) - y);
+}
+
+inline talvane::simd::Float4 PelliskFxEngine::fastTanh(talvane::simd::Float4 x)
+{
+    using namespace talvane::simd;
+    constexpr float edge = 172.0f / 171.0f;
+    const Float4 x2 = x * x;
+    const Float4 curve = x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+    return select(x < Float4(4.0f), select(x <= Float4(-4.0f), Float4(-edge), curve), Float4(edge));
 }
 
 inline float PelliskFxEngine::softLimit(float x)
