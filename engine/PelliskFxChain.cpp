@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)
 #include <xmmintrin.h>
@@ -34,6 +35,8 @@ constexpr float reverbPhaseOffsets[PelliskFxEngine::numReverbLines] = {
     0.117f * 0.0f, 0.117f * 1.0f, 0.117f * 2.0f, 0.117f * 3.0f,
     0.117f * 4.0f, 0.117f * 5.0f, 0.117f * 6.0f, 0.117f * 7.0f};
 constexpr float reverbSideSigns[4] = {1.0f, -1.0f, 1.0f, -1.0f};
+// The upper width's tap centres in milliseconds, in the order of its taps.
+constexpr float widthBaseMs[4] = {8.5f, 9.3f, 15.0f, 16.2f};
 
 // Flushes denormals to zero while the chain runs: the feedback paths decay towards zero
 // for ever once the input stops. The processor does the same; this keeps the engine safe
@@ -86,6 +89,79 @@ float peakOf(const float* samples, int numSamples)
 void trackPeak(float& peak, float a, float b)
 {
     peak = std::max({peak, std::fabs(a), std::fabs(b)});
+}
+
+TALVANE_INLINE Float4 fromLanes(float a, float b, float c, float d)
+{
+#if TALVANE_SIMD_SSE2
+    return _mm_setr_ps(a, b, c, d);
+#else
+    const float lanes[4] = {a, b, c, d};
+    return Float4::load(lanes);
+#endif
+}
+
+// Four taps at once, lane for lane the same as DelayBuffer::read, from lines that are always
+// pushed together and so share their length and write index (a line may appear twice).
+TALVANE_INLINE Float4 readFour(const PelliskFxEngine::DelayBuffer& line0,
+                               const PelliskFxEngine::DelayBuffer& line1,
+                               const PelliskFxEngine::DelayBuffer& line2,
+                               const PelliskFxEngine::DelayBuffer& line3, Float4 delay)
+{
+    using namespace talvane::simd;
+    const int n = line0.size();
+    if (n <= 3)
+        return Float4(0.0f);
+
+    const Float4 length(static_cast<float>(n));
+    const Float4 longest = length - 2.0f;
+    delay = select(delay <= longest, delay, longest);
+    delay = select(delay < Float4(1.0f), Float4(1.0f), delay);
+    Float4 position = Float4(static_cast<float>(line0.writeIndex)) - delay;
+    position = select(position < Float4(0.0f), position + length, position);
+    position = select(position >= length, position - length, position);
+    const Float4 fraction = position - toFloat(truncate(position));
+
+    alignas(16) float at[4];
+    position.store(at);
+    float a[4];
+    float b[4];
+    const PelliskFxEngine::DelayBuffer* lines[4] = {&line0, &line1, &line2, &line3};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const int i = static_cast<int>(at[lane]);
+        const int j = i + 1 == n ? 0 : i + 1;
+        const float* samples = lines[lane]->buffer.data();
+        a[lane] = samples[i];
+        b[lane] = samples[j];
+    }
+    const Float4 first = fromLanes(a[0], a[1], a[2], a[3]);
+    const Float4 second = fromLanes(b[0], b[1], b[2], b[3]);
+    return first + fraction * (second - first);
+}
+
+// One sample pushed to each of four lines that are always pushed together, the same as four
+// DelayBuffer::push calls.
+TALVANE_INLINE void pushFour(PelliskFxEngine::DelayBuffer& line0, PelliskFxEngine::DelayBuffer& line1,
+                             PelliskFxEngine::DelayBuffer& line2, PelliskFxEngine::DelayBuffer& line3,
+                             Float4 samples)
+{
+    using namespace talvane::simd;
+    const int n = line0.size();
+    if (n == 0)
+        return;
+    const int w = line0.writeIndex < 0 || line0.writeIndex >= n ? 0 : line0.writeIndex;
+    const Float4 finite =
+        select(abs(samples) <= Float4(std::numeric_limits<float>::max()), samples, Float4(0.0f));
+    alignas(16) float lanes[4];
+    finite.store(lanes);
+    const int next = w + 1 >= n ? 0 : w + 1;
+    PelliskFxEngine::DelayBuffer* lines[4] = {&line0, &line1, &line2, &line3};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        lines[lane]->buffer[static_cast<size_t>(w)] = lanes[lane];
+        lines[lane]->writeIndex = next;
+    }
 }
 
 // Phases turned into sines in place, four samples at a time (rows are padded for the last four).
@@ -478,8 +554,11 @@ void PelliskFxEngine::runChorus(const Controls& sharedControls, int begin, int e
         const float d1 = block.ms(sine1[n] * depthMs + baseMs);
         const float d2 = block.ms(sine2[n] * depthMs + baseMs);
 
-        const float wetL = 0.76f * chorusLeft.read(d1) + 0.24f * chorusRight.read(1.07f * d1);
-        const float wetR = 0.76f * chorusRight.read(d2) + 0.24f * chorusLeft.read(0.93f * d2);
+        alignas(16) float taps[4];
+        readFour(chorusLeft, chorusRight, chorusRight, chorusLeft, fromLanes(d1, 1.07f * d1, d2, 0.93f * d2))
+            .store(taps);
+        const float wetL = 0.76f * taps[0] + 0.24f * taps[1];
+        const float wetR = 0.76f * taps[2] + 0.24f * taps[3];
 
         // Each line is fed back, gently, from the other side's wet signal.
         feedbackL += (wetR - feedbackL) * 0.08f;
@@ -504,10 +583,8 @@ void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, i
     const bool ringing = block.widthRinging;
     const auto runs = [&](int n) { return ringing || c(widthWetSlot, n) > wetThreshold; };
 
-    float* sineA1 = block.lfo[0];
-    float* sineB1 = block.lfo[1];
-    float* sineA2 = block.lfo[2];
-    float* sineB2 = block.lfo[3];
+    // Four sines a sample, side by side: the order of the taps they move.
+    float* sines = block.lfo[0];
     bool anySample = false;
     float phaseA = widthPhaseA;
     float phaseB = widthPhaseB;
@@ -520,10 +597,11 @@ void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, i
         const float rate = c(widthRateSlot, n);
         const float offset = 0.36f * spread + 0.14f;
         const float pB = phaseB + 0.31f;
-        sineA1[n] = phaseA;
-        sineB1[n] = phaseA + offset;
-        sineA2[n] = pB;
-        sineB2[n] = pB + offset;
+        float* sample = sines + 4 * n;
+        sample[0] = phaseA;
+        sample[1] = phaseA + offset;
+        sample[2] = pB;
+        sample[3] = pB + offset;
         block.advance(phaseA, rate);
         block.advance(phaseB, (0.61f + 0.22f * spread) * rate);
     }
@@ -531,9 +609,9 @@ void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, i
     widthPhaseB = phaseB;
     if (!anySample)
         return;
-    for (float* row : {sineA1, sineB1, sineA2, sineB2})
-        sinesInPlace(row, begin, end);
+    sinesInPlace(sines, 4 * begin, 4 * end);
 
+    const float rate = block.rate;
     const bool fed = block.on.width;
     float* left = block.left;
     float* right = block.right;
@@ -551,10 +629,14 @@ void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, i
 
         const float depthA = (4.2f * amount + 3.2f) * depth + 0.8f;
         const float depthB = (5.6f * amount + 4.3f) * depth + 1.2f;
-        const float a1 = widthLeft.read(block.ms(sineA1[n] * depthA + 8.5f));
-        const float b1 = widthRight.read(block.ms(sineB1[n] * depthA + 9.3f));
-        const float a2 = widthLeft.read(block.ms(sineA2[n] * depthB + 15.0f));
-        const float b2 = widthRight.read(block.ms(sineB2[n] * depthB + 16.2f));
+        const Float4 delayMs = Float4::load(sines + 4 * n) * fromLanes(depthA, depthA, depthB, depthB) +
+                               Float4::load(widthBaseMs);
+        alignas(16) float taps[4];
+        readFour(widthLeft, widthRight, widthLeft, widthRight, delayMs * 0.001f * rate).store(taps);
+        const float a1 = taps[0];
+        const float b1 = taps[1];
+        const float a2 = taps[2];
+        const float b2 = taps[3];
 
         const float mixL = 0.58f * a1 + 0.42f * a2;
         const float mixR = 0.58f * b1 + 0.42f * b2;
@@ -595,10 +677,8 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
     const bool ringing = block.dimensionRinging;
     const auto runs = [&](int n) { return ringing || c(dimensionWetSlot, n) > wetThreshold; };
 
-    float* sineA1 = block.lfo[0];
-    float* sineB1 = block.lfo[1];
-    float* sineA2 = block.lfo[2];
-    float* sineB2 = block.lfo[3];
+    // Four sines a sample, side by side: the order of the taps they move.
+    float* sines = block.lfo[0];
     bool anySample = false;
     float phaseA = dimensionPhaseA;
     float phaseB = dimensionPhaseB;
@@ -609,10 +689,11 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
         anySample = true;
         const float rate = c(dimensionRateSlot, n);
         const float offset = 0.42f * c(dimensionSpreadSlot, n) + 0.18f;
-        sineA1[n] = phaseA;
-        sineB1[n] = phaseB;
-        sineA2[n] = phaseA + offset;
-        sineB2[n] = phaseB + offset;
+        float* sample = sines + 4 * n;
+        sample[0] = phaseA;
+        sample[1] = phaseB;
+        sample[2] = phaseA + offset;
+        sample[3] = phaseB + offset;
         block.advance(phaseA, rate);
         block.advance(phaseB, 0.617f * rate);
     }
@@ -620,9 +701,9 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
     dimensionPhaseB = phaseB;
     if (!anySample)
         return;
-    for (float* row : {sineA1, sineB1, sineA2, sineB2})
-        sinesInPlace(row, begin, end);
+    sinesInPlace(sines, 4 * begin, 4 * end);
 
+    const float rate = block.rate;
     const bool fed = block.on.dimension;
     float* left = block.left;
     float* right = block.right;
@@ -639,10 +720,17 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
         const float da = (2.8f * amount + 1.8f) * depth + 0.4f;
 
         // Each side is built mainly from the opposite line.
-        const float rA1 = dimensionRight.read(block.ms(7.5f * spread + 5.0f + sineA1[n] * da));
-        const float rB1 = dimensionLeft.read(block.ms(11.0f * spread + 13.0f + 0.65f * da * sineB1[n]));
-        const float rA2 = dimensionLeft.read(block.ms(9.0f * spread + 6.5f + sineA2[n] * da));
-        const float rB2 = dimensionRight.read(block.ms(12.0f * spread + 15.0f + 0.65f * da * sineB2[n]));
+        const float db = 0.65f * da;
+        const Float4 baseMs = fromLanes(7.5f * spread + 5.0f, 11.0f * spread + 13.0f, 9.0f * spread + 6.5f,
+                                        12.0f * spread + 15.0f);
+        const Float4 delayMs = baseMs + Float4::load(sines + 4 * n) * fromLanes(da, db, da, db);
+        alignas(16) float taps[4];
+        readFour(dimensionRight, dimensionLeft, dimensionLeft, dimensionRight, delayMs * 0.001f * rate)
+            .store(taps);
+        const float rA1 = taps[0];
+        const float rB1 = taps[1];
+        const float rA2 = taps[2];
+        const float rB2 = taps[3];
         const float outA = 0.68f * rA1 + 0.32f * rB1;
         const float outB = 0.68f * rA2 + 0.32f * rB2;
 
@@ -894,6 +982,8 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     const Float4 phaseOffsetLow = Float4::load(reverbPhaseOffsets);
     const Float4 phaseOffsetHigh = Float4::load(reverbPhaseOffsets + 4);
     const Float4 sideSign = Float4::load(reverbSideSigns);
+    const float highLineNumbers[4] = {4.0f, 5.0f, 6.0f, 7.0f};
+    const auto highLinesActive = Float4::load(highLineNumbers) < Float4(lineCountFloat);
     Float4 dampLow = Float4::load(reverbDampState.data());
     Float4 dampHigh = Float4::load(reverbDampState.data() + 4);
 
@@ -936,40 +1026,21 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
             delayLow += fastSin(phaseOffsetLow + modPhase[n]) * swing;
             delayHigh += fastSin(phaseOffsetHigh + modPhase[n]) * swing;
         }
-        alignas(16) float delays[numReverbLines];
-        delayLow.store(delays);
-        delayHigh.store(delays + 4);
-        alignas(16) float taps[numReverbLines] = {};
-        for (int line = 0; line < lineCount; ++line)
-            taps[line] = reverbLines[static_cast<size_t>(line)].read(delays[line]);
+        auto& lines = reverbLines;
+        const Float4 tapsLow = readFour(lines[0], lines[1], lines[2], lines[3], delayLow);
+        const Float4 tapsHigh = readFour(lines[4], lines[5], lines[6], lines[7], delayHigh);
 
         const float c8 = c.coefficient(reverbDamping, n);
-        dampLow += (Float4::load(taps) - dampLow) * c8;
-        const Float4 nextHigh = dampHigh + (Float4::load(taps + 4) - dampHigh) * c8;
+        dampLow += (tapsLow - dampLow) * c8;
+        const Float4 nextHigh = dampHigh + (tapsHigh - dampHigh) * c8;
+        dampHigh = select(highLinesActive, nextHigh, dampHigh);
         alignas(16) float e[numReverbLines];
         dampLow.store(e);
-        if (lineCount == numReverbLines)
-        {
-            dampHigh = nextHigh;
-            dampHigh.store(e + 4);
-        }
-        else
-        {
-            alignas(16) float kept[4];
-            nextHigh.store(kept);
-            alignas(16) float held[4];
-            dampHigh.store(held);
-            for (int line = 4; line < numReverbLines; ++line)
-            {
-                const bool active = line < lineCount;
-                held[line - 4] = active ? kept[line - 4] : held[line - 4];
-                e[line] = active ? kept[line - 4] : 0.0f;
-            }
-            dampHigh = Float4::load(held);
-        }
+        select(highLinesActive, nextHigh, Float4(0.0f)).store(e + 4);
+        // In line order; the lines switched out add exact zeros.
         float sum = 0.0f;
-        for (int line = 0; line < lineCount; ++line)
-            sum += e[line];
+        for (const float x : e)
+            sum += x;
 
         // Householder feedback: each line gets its own output minus twice the mean, an
         // orthogonal mix, so the gain below alone sets the decay.
@@ -977,12 +1048,12 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         const float gain = std::min(0.045f * amount + style.feedbackBase + 0.025f * size01, 0.935f);
         const float inject = fed ? (0.13f + 0.18f * amount) * inMid : 0.0f;
         const Float4 sideIn = sideSign * 0.08f * inSide + inject;
-        alignas(16) float feed[numReverbLines];
-        fastTanh(sideIn + (Float4::load(e) - twiceMean) * gain).store(feed);
-        fastTanh(sideIn + (Float4::load(e + 4) - twiceMean) * gain).store(feed + 4);
+        const Float4 feedLow = fastTanh(sideIn + (Float4::load(e) - twiceMean) * gain);
         // Lines switched out by the performance mode empty themselves.
-        for (int line = 0; line < numReverbLines; ++line)
-            reverbLines[static_cast<size_t>(line)].push(line < lineCount ? feed[line] : 0.0f);
+        const Float4 feedHigh = select(
+            highLinesActive, fastTanh(sideIn + (Float4::load(e + 4) - twiceMean) * gain), Float4(0.0f));
+        pushFour(lines[0], lines[1], lines[2], lines[3], feedLow);
+        pushFour(lines[4], lines[5], lines[6], lines[7], feedHigh);
 
         // Lines beyond the count read as 0 here, so one tap formula serves 4, 6 and 8 lines.
         const float tapA = e[0] + 0.7f * e[1] - 0.8f * e[2] + 0.55f * e[3] - 0.65f * e[4] + 0.9f * e[5] +

@@ -3,6 +3,7 @@
 #include "engine/PelliskFxEngine.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -11,6 +12,11 @@ namespace
 using Fx = PelliskFxEngine;
 constexpr float qnan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 } // namespace
 
 TEST(FxNumeric, Clamp01SendsNanToOne)
@@ -49,6 +55,33 @@ TEST(FxNumeric, FastTanhIsContinuousAtItsClampAndOdd)
     EXPECT_FLOAT_EQ(Fx::fastTanh(-0.7f), -Fx::fastTanh(0.7f));
     for (const float x : {0.1f, 0.5f, 1.0f, 2.0f, 3.0f})
         EXPECT_NEAR(Fx::fastTanh(x), std::tanh(x), 0.03f) << x;
+}
+
+// The chain takes its LFO sines and saturations four at a time; each lane must give exactly what
+// the single curve gives, edges included, or the sound would drift from one build to the next.
+TEST(FxNumeric, FourWideCurvesMatchTheSingleOnesLaneForLane)
+{
+    const float inputs[] = {0.0f,     -0.0f,     0.25f,      0.5f,       0.75f,       0.999999f, 1.0f,
+                            -0.3f,    -2.75f,    3.9f,       4.0f,       -4.0f,       3.9999f,   -3.9999f,
+                            0.61803f, 12.34567f, 8388607.5f, 8388608.0f, -8388608.0f, 1.0e9f,    -1.0e9f,
+                            1.0e-40f, qnan,      infinity,   -infinity,  123.456f,    -0.0001f,  0.0001f};
+    static_assert(sizeof inputs / sizeof inputs[0] % 4 == 0, "whole groups of four");
+    for (size_t group = 0; group < sizeof inputs / sizeof inputs[0]; group += 4)
+    {
+        const auto four = talvane::simd::Float4::load(inputs + group);
+        float sines[4];
+        float tanhs[4];
+        Fx::fastSin(four).store(sines);
+        Fx::fastTanh(four).store(tanhs);
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const float x = inputs[group + lane];
+            EXPECT_TRUE(sameBits(sines[lane], Fx::fastSin(x)))
+                << "fastSin(" << x << "): " << sines[lane] << " against " << Fx::fastSin(x);
+            EXPECT_TRUE(sameBits(tanhs[lane], Fx::fastTanh(x)))
+                << "fastTanh(" << x << "): " << tanhs[lane] << " against " << Fx::fastTanh(x);
+        }
+    }
 }
 
 TEST(FxNumeric, SaturateFeedbackScalesByDriveAboveOne)

@@ -498,6 +498,41 @@ TEST(FxMono, FoldsTheTwoProcessedChannelsDown)
     }
 }
 
+// A stereo block longer than the prepared size runs in pieces of the prepared size, with the
+// smoothers, LFOs and lines carried from piece to piece: the result is the one an engine prepared
+// for the whole length gives, while the controls glide as well as after they have settled.
+TEST(FxChunks, BlockLongerThanPreparedMatchesOnePreparedForItsLength)
+{
+    constexpr int prepared = 96;
+    constexpr size_t length = 3 * prepared + 37;
+    for (const int mode : {0, 2, 3})
+    {
+        SCOPED_TRACE(::testing::Message() << "performance mode " << mode);
+        Fx small;
+        Fx large;
+        small.prepare(48000.0, prepared);
+        large.prepare(48000.0, static_cast<int>(length));
+        PelliskFxParameters p = everyEffectOn(mode);
+        for (int block = 0; block < 40; ++block)
+        {
+            // A new setting now and then, so some blocks start with the smoothers moving.
+            if (block % 7 == 3)
+            {
+                p.chorusAmount = p.dimensionSpread = p.reverbSize = 0.1f * static_cast<float>(block % 10);
+                p.reverbType = block % 6;
+                p.delayType = (block + 2) % 6;
+                p.delayEnabled = block % 2 == 0;
+            }
+            Stereo a = noise(length, 0.5f, static_cast<unsigned>(block));
+            Stereo b = a;
+            small.process(a.left.data(), a.right.data(), static_cast<int>(length), p);
+            large.process(b.left.data(), b.right.data(), static_cast<int>(length), p);
+            ASSERT_TRUE(bitIdentical(a.left, b.left)) << "block " << block;
+            ASSERT_TRUE(bitIdentical(a.right, b.right)) << "block " << block;
+        }
+    }
+}
+
 TEST(FxMono, BlockLongerThanPreparedPassesThroughUntouched)
 {
     Fx engine;
