@@ -101,35 +101,34 @@ TALVANE_INLINE Float4 fromLanes(float a, float b, float c, float d)
 #endif
 }
 
-// Four taps at once, lane for lane the same as DelayBuffer::read, from lines that are always
-// pushed together and so share their length and write index (a line may appear twice).
-TALVANE_INLINE Float4 readFour(const PelliskFxEngine::DelayBuffer& line0,
-                               const PelliskFxEngine::DelayBuffer& line1,
-                               const PelliskFxEngine::DelayBuffer& line2,
-                               const PelliskFxEngine::DelayBuffer& line3, Float4 delay)
+TALVANE_INLINE std::array<float, 4> lanesOf(Float4 x)
+{
+    std::array<float, 4> lanes;
+    x.store(lanes.data());
+    return lanes;
+}
+
+// Four taps at once, lane for lane the same as DelayBuffer::read, given each lane's line length
+// and write index.
+TALVANE_INLINE Float4 readLanes(const PelliskFxEngine::DelayBuffer* const (&lines)[4], Float4 length,
+                                Float4 writeIndex, Float4 delay)
 {
     using namespace talvane::simd;
-    const int n = line0.size();
-    if (n <= 3)
-        return Float4(0.0f);
-
-    const Float4 length(static_cast<float>(n));
     const Float4 longest = length - 2.0f;
     delay = select(delay <= longest, delay, longest);
     delay = select(delay < Float4(1.0f), Float4(1.0f), delay);
-    Float4 position = Float4(static_cast<float>(line0.writeIndex)) - delay;
+    Float4 position = writeIndex - delay;
     position = select(position < Float4(0.0f), position + length, position);
     position = select(position >= length, position - length, position);
     const Float4 fraction = position - toFloat(truncate(position));
 
-    alignas(16) float at[4];
-    position.store(at);
+    const auto at = lanesOf(position);
     float a[4];
     float b[4];
-    const PelliskFxEngine::DelayBuffer* lines[4] = {&line0, &line1, &line2, &line3};
     for (int lane = 0; lane < 4; ++lane)
     {
-        const int i = static_cast<int>(at[lane]);
+        const int n = lines[lane]->size();
+        const int i = static_cast<int>(at[static_cast<size_t>(lane)]);
         const int j = i + 1 == n ? 0 : i + 1;
         const float* samples = lines[lane]->buffer.data();
         a[lane] = samples[i];
@@ -138,6 +137,44 @@ TALVANE_INLINE Float4 readFour(const PelliskFxEngine::DelayBuffer& line0,
     const Float4 first = fromLanes(a[0], a[1], a[2], a[3]);
     const Float4 second = fromLanes(b[0], b[1], b[2], b[3]);
     return first + fraction * (second - first);
+}
+
+// Four taps from lines that are always pushed together, and so share their length and write
+// index (a line may appear twice).
+TALVANE_INLINE Float4 readFour(const PelliskFxEngine::DelayBuffer& line0,
+                               const PelliskFxEngine::DelayBuffer& line1,
+                               const PelliskFxEngine::DelayBuffer& line2,
+                               const PelliskFxEngine::DelayBuffer& line3, Float4 delay)
+{
+    const int n = line0.size();
+    if (n <= 3)
+        return Float4(0.0f);
+    const PelliskFxEngine::DelayBuffer* const lines[4] = {&line0, &line1, &line2, &line3};
+    return readLanes(lines, Float4(static_cast<float>(n)), Float4(static_cast<float>(line0.writeIndex)),
+                     delay);
+}
+
+// Two taps from each of two pairs of lines, each pair pushed together.
+TALVANE_INLINE Float4 readTwoPairs(const PelliskFxEngine::DelayBuffer& first0,
+                                   const PelliskFxEngine::DelayBuffer& first1,
+                                   const PelliskFxEngine::DelayBuffer& second0,
+                                   const PelliskFxEngine::DelayBuffer& second1, Float4 delay)
+{
+    const int n = first0.size();
+    const int m = second0.size();
+    if (n <= 3 || m <= 3)
+    {
+        const auto delays = lanesOf(delay);
+        return fromLanes(first0.read(delays[0]), first1.read(delays[1]), second0.read(delays[2]),
+                         second1.read(delays[3]));
+    }
+    const PelliskFxEngine::DelayBuffer* const lines[4] = {&first0, &first1, &second0, &second1};
+    const auto pairs = [](int x, int y)
+    {
+        return fromLanes(static_cast<float>(x), static_cast<float>(x), static_cast<float>(y),
+                         static_cast<float>(y));
+    };
+    return readLanes(lines, pairs(n, m), pairs(first0.writeIndex, second0.writeIndex), delay);
 }
 
 // One sample pushed to each of four lines that are always pushed together, the same as four
@@ -153,15 +190,30 @@ TALVANE_INLINE void pushFour(PelliskFxEngine::DelayBuffer& line0, PelliskFxEngin
     const int w = line0.writeIndex < 0 || line0.writeIndex >= n ? 0 : line0.writeIndex;
     const Float4 finite =
         select(abs(samples) <= Float4(std::numeric_limits<float>::max()), samples, Float4(0.0f));
-    alignas(16) float lanes[4];
-    finite.store(lanes);
+    const auto lanes = lanesOf(finite);
     const int next = w + 1 >= n ? 0 : w + 1;
     PelliskFxEngine::DelayBuffer* lines[4] = {&line0, &line1, &line2, &line3};
     for (int lane = 0; lane < 4; ++lane)
     {
-        lines[lane]->buffer[static_cast<size_t>(w)] = lanes[lane];
+        lines[lane]->buffer[static_cast<size_t>(w)] = lanes[static_cast<size_t>(lane)];
         lines[lane]->writeIndex = next;
     }
+}
+
+// Calls `step` for each sample of [begin, end) that `runs`, and says whether there was one.
+template <typename Runs, typename Step>
+bool forEachRunningSample(int begin, int end, const Runs& runs, Step&& step)
+{
+    bool any = false;
+    for (int n = begin; n < end; ++n)
+    {
+        if (runs(n))
+        {
+            any = true;
+            step(n);
+        }
+    }
+    return any;
 }
 
 // Phases turned into sines in place, four samples at a time (rows are padded for the last four).
@@ -518,17 +570,14 @@ void PelliskFxEngine::runChorus(const Controls& sharedControls, int begin, int e
 
     float* sine1 = block.lfo[0];
     float* sine2 = block.lfo[1];
-    bool anySample = false;
     float phase = chorusPhase;
-    for (int n = begin; n < end; ++n)
+    const auto layOutPhases = [&](int n)
     {
-        if (!runs(n))
-            continue;
-        anySample = true;
         sine1[n] = phase;
         sine2[n] = phase + 0.22f + 0.28f * c(chorusAmountSlot, n);
         block.advance(phase, c(chorusRateSlot, n));
-    }
+    };
+    const bool anySample = forEachRunningSample(begin, end, runs, layOutPhases);
     chorusPhase = phase;
     if (!anySample)
         return;
@@ -554,11 +603,10 @@ void PelliskFxEngine::runChorus(const Controls& sharedControls, int begin, int e
         const float d1 = block.ms(sine1[n] * depthMs + baseMs);
         const float d2 = block.ms(sine2[n] * depthMs + baseMs);
 
-        alignas(16) float taps[4];
-        readFour(chorusLeft, chorusRight, chorusRight, chorusLeft, fromLanes(d1, 1.07f * d1, d2, 0.93f * d2))
-            .store(taps);
-        const float wetL = 0.76f * taps[0] + 0.24f * taps[1];
-        const float wetR = 0.76f * taps[2] + 0.24f * taps[3];
+        const auto [left1, right1, right2, left2] = lanesOf(readFour(
+            chorusLeft, chorusRight, chorusRight, chorusLeft, fromLanes(d1, 1.07f * d1, d2, 0.93f * d2)));
+        const float wetL = 0.76f * left1 + 0.24f * right1;
+        const float wetR = 0.76f * right2 + 0.24f * left2;
 
         // Each line is fed back, gently, from the other side's wet signal.
         feedbackL += (wetR - feedbackL) * 0.08f;
@@ -585,14 +633,10 @@ void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, i
 
     // Four sines a sample, side by side: the order of the taps they move.
     float* sines = block.lfo[0];
-    bool anySample = false;
     float phaseA = widthPhaseA;
     float phaseB = widthPhaseB;
-    for (int n = begin; n < end; ++n)
+    const auto layOutPhases = [&](int n)
     {
-        if (!runs(n))
-            continue;
-        anySample = true;
         const float spread = c(widthSpreadSlot, n);
         const float rate = c(widthRateSlot, n);
         const float offset = 0.36f * spread + 0.14f;
@@ -604,7 +648,8 @@ void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, i
         sample[3] = pB + offset;
         block.advance(phaseA, rate);
         block.advance(phaseB, (0.61f + 0.22f * spread) * rate);
-    }
+    };
+    const bool anySample = forEachRunningSample(begin, end, runs, layOutPhases);
     widthPhaseA = phaseA;
     widthPhaseB = phaseB;
     if (!anySample)
@@ -631,12 +676,8 @@ void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, i
         const float depthB = (5.6f * amount + 4.3f) * depth + 1.2f;
         const Float4 delayMs = Float4::load(sines + 4 * n) * fromLanes(depthA, depthA, depthB, depthB) +
                                Float4::load(widthBaseMs);
-        alignas(16) float taps[4];
-        readFour(widthLeft, widthRight, widthLeft, widthRight, delayMs * 0.001f * rate).store(taps);
-        const float a1 = taps[0];
-        const float b1 = taps[1];
-        const float a2 = taps[2];
-        const float b2 = taps[3];
+        const auto [a1, b1, a2, b2] =
+            lanesOf(readFour(widthLeft, widthRight, widthLeft, widthRight, delayMs * 0.001f * rate));
 
         const float mixL = 0.58f * a1 + 0.42f * a2;
         const float mixR = 0.58f * b1 + 0.42f * b2;
@@ -679,14 +720,10 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
 
     // Four sines a sample, side by side: the order of the taps they move.
     float* sines = block.lfo[0];
-    bool anySample = false;
     float phaseA = dimensionPhaseA;
     float phaseB = dimensionPhaseB;
-    for (int n = begin; n < end; ++n)
+    const auto layOutPhases = [&](int n)
     {
-        if (!runs(n))
-            continue;
-        anySample = true;
         const float rate = c(dimensionRateSlot, n);
         const float offset = 0.42f * c(dimensionSpreadSlot, n) + 0.18f;
         float* sample = sines + 4 * n;
@@ -696,7 +733,8 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
         sample[3] = phaseB + offset;
         block.advance(phaseA, rate);
         block.advance(phaseB, 0.617f * rate);
-    }
+    };
+    const bool anySample = forEachRunningSample(begin, end, runs, layOutPhases);
     dimensionPhaseA = phaseA;
     dimensionPhaseB = phaseB;
     if (!anySample)
@@ -724,13 +762,8 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
         const Float4 baseMs = fromLanes(7.5f * spread + 5.0f, 11.0f * spread + 13.0f, 9.0f * spread + 6.5f,
                                         12.0f * spread + 15.0f);
         const Float4 delayMs = baseMs + Float4::load(sines + 4 * n) * fromLanes(da, db, da, db);
-        alignas(16) float taps[4];
-        readFour(dimensionRight, dimensionLeft, dimensionLeft, dimensionRight, delayMs * 0.001f * rate)
-            .store(taps);
-        const float rA1 = taps[0];
-        const float rB1 = taps[1];
-        const float rA2 = taps[2];
-        const float rB2 = taps[3];
+        const auto [rA1, rB1, rA2, rB2] = lanesOf(
+            readFour(dimensionRight, dimensionLeft, dimensionLeft, dimensionRight, delayMs * 0.001f * rate));
         const float outA = 0.68f * rA1 + 0.32f * rB1;
         const float outB = 0.68f * rA2 + 0.32f * rB2;
 
@@ -764,21 +797,19 @@ void PelliskFxEngine::runAtmosphere(const Controls& sharedControls, int begin, i
     { return ringing || c(glassWetSlot, n) > wetThreshold || c(glowWetSlot, n) > wetThreshold; };
 
     float* sine = block.lfo[0];
-    bool anySample = false;
     float phase = atmospherePhase;
-    for (int n = begin; n < end; ++n)
+    const auto layOutPhases = [&](int n)
     {
-        if (!runs(n))
-            continue;
-        anySample = true;
         sine[n] = phase;
         block.advance(phase, 0.025f + 0.24f * c(glassMotionSlot, n));
-    }
+    };
+    const bool anySample = forEachRunningSample(begin, end, runs, layOutPhases);
     atmospherePhase = phase;
     if (!anySample)
         return;
     sinesInPlace(sine, begin, end);
 
+    const float rate = block.rate;
     const bool fed = block.on.atmosphere;
     float* left = block.left;
     float* right = block.right;
@@ -811,32 +842,34 @@ void PelliskFxEngine::runAtmosphere(const Controls& sharedControls, int begin, i
         const float hpR = xR - hp[1];
 
         const float mod = 2.8f * glassMotion * sine[n];
-        const float rB = glassRight.read(block.ms(18.0f + 42.0f * glassColourValue + mod));
-        const float rA = glassLeft.read(block.ms(23.0f + 47.0f * glassColourValue - 0.73f * mod));
+        const Float4 delayMs =
+            fromLanes(18.0f + 42.0f * glassColourValue + mod, 23.0f + 47.0f * glassColourValue - 0.73f * mod,
+                      52.0f + 145.0f * glowBloom, 61.0f + 161.0f * glowBloom);
+        const auto [rB, rA, rC, rD] =
+            lanesOf(readTwoPairs(glassRight, glassLeft, glowLeft, glowRight, delayMs * 0.001f * rate));
         const float glassFeed = 0.45f + 0.55f * glassAmount;
         const float glassCross = 0.12f + 0.32f * glassAmount;
         glassLeft.push(hpL * glassFeed + rB * glassCross);
         glassRight.push(hpR * glassFeed + rA * glassCross);
 
-        const float glassDrive = 1.1f + 1.4f * glassAmount;
-        const float glassL = fastTanh(rB * glassDrive);
-        const float glassR = fastTanh(rA * glassDrive);
-        trackPeak(glassPeak, glassL, glassR);
-
         // Glow: a warm low-passed echo whose sides feed each other.
         const float c5 = c.coefficient(glowWarmth, n);
         lp[0] += (xL - lp[0]) * c5;
         lp[1] += (xR - lp[1]) * c5;
-
-        const float rC = glowLeft.read(block.ms(52.0f + 145.0f * glowBloom));
-        const float rD = glowRight.read(block.ms(61.0f + 161.0f * glowBloom));
         const float echoCoefficient = 0.06f + 0.18f * glowWarmthValue;
         echo[0] += (rC - echo[0]) * echoCoefficient;
         echo[1] += (rD - echo[1]) * echoCoefficient;
         const float glowFeed = 0.35f + 0.65f * glowAmount;
         const float glowCross = 0.18f + 0.43f * glowBloom;
-        glowLeft.push(fastTanh(lp[0] * glowFeed + echo[1] * glowCross));
-        glowRight.push(fastTanh(lp[1] * glowFeed + echo[0] * glowCross));
+
+        // The glass outputs and the glow's line inputs, saturated together.
+        const float glassDrive = 1.1f + 1.4f * glassAmount;
+        const auto [glassL, glassR, glowInL, glowInR] = lanesOf(
+            fastTanh(fromLanes(rB * glassDrive, rA * glassDrive, lp[0] * glowFeed + echo[1] * glowCross,
+                               lp[1] * glowFeed + echo[0] * glowCross)));
+        trackPeak(glassPeak, glassL, glassR);
+        glowLeft.push(glowInL);
+        glowRight.push(glowInR);
 
         const float glowL = 0.72f * rC + 0.28f * echo[1];
         const float glowR = 0.72f * rD + 0.28f * echo[0];
@@ -863,16 +896,13 @@ void PelliskFxEngine::runDelay(const Controls& sharedControls, int begin, int en
     const DelayStyle style = block.delayStyle;
 
     float* sine = block.lfo[0];
-    bool anySample = false;
     float phase = delayWowPhase;
-    for (int n = begin; n < end; ++n)
+    const auto layOutPhases = [&](int n)
     {
-        if (!runs(n))
-            continue;
-        anySample = true;
         sine[n] = phase;
         block.advance(phase, style.wowRateHz);
-    }
+    };
+    const bool anySample = forEachRunningSample(begin, end, runs, layOutPhases);
     delayWowPhase = phase;
     if (!anySample)
         return;
@@ -951,17 +981,14 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
 
     float* modPhase = block.lfo[0];
     float* modSine = block.lfo[1];
-    bool anySample = false;
     float phase = reverbModPhase;
-    for (int n = begin; n < end; ++n)
+    const auto layOutPhases = [&](int n)
     {
-        if (!runs(n))
-            continue;
-        anySample = true;
         modPhase[n] = phase;
         modSine[n] = phase;
         block.advance(phase, style.modRateHz);
-    }
+    };
+    const bool anySample = forEachRunningSample(begin, end, runs, layOutPhases);
     reverbModPhase = phase;
     if (!anySample)
         return;
