@@ -107,6 +107,26 @@ TALVANE_INLINE bool allTrue(Mask4 a) noexcept
 {
     return _mm_movemask_ps(a.v) == 0xf;
 }
+// One bit per lane, lane 0 the lowest, set where the condition holds.
+TALVANE_INLINE int laneBits(Mask4 a) noexcept
+{
+    return _mm_movemask_ps(a.v);
+}
+
+// The lanes moved up by Count places (lane i to lane i + Count), zeros coming in at lane 0.
+template <int Count> TALVANE_INLINE Float4 shiftLanesUp(Float4 a) noexcept
+{
+    return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a.v), 4 * Count));
+}
+// Lane 3 in every lane.
+TALVANE_INLINE Float4 broadcastLast(Float4 a) noexcept
+{
+    return _mm_shuffle_ps(a.v, a.v, 0xff);
+}
+TALVANE_INLINE float firstLane(Float4 a) noexcept
+{
+    return _mm_cvtss_f32(a.v);
+}
 TALVANE_INLINE Mask4 operator||(Mask4 a, Mask4 b) noexcept
 {
     return {_mm_or_ps(a.v, b.v)};
@@ -289,6 +309,22 @@ TALVANE_INLINE Mask4 operator||(Mask4 a, Mask4 b) noexcept
 TALVANE_INLINE bool allTrue(Mask4 a) noexcept
 {
     return a.v[0] && a.v[1] && a.v[2] && a.v[3];
+}
+TALVANE_INLINE int laneBits(Mask4 a) noexcept
+{
+    return (a.v[0] ? 1 : 0) | (a.v[1] ? 2 : 0) | (a.v[2] ? 4 : 0) | (a.v[3] ? 8 : 0);
+}
+template <int Count> TALVANE_INLINE Float4 shiftLanesUp(Float4 a) noexcept
+{
+    return lanes([&](int i) { return i >= Count ? a.v[i - Count] : 0.0f; });
+}
+TALVANE_INLINE Float4 broadcastLast(Float4 a) noexcept
+{
+    return Float4(a.v[3]);
+}
+TALVANE_INLINE float firstLane(Float4 a) noexcept
+{
+    return a.v[0];
 }
 TALVANE_INLINE Float4 select(Mask4 c, Float4 a, Float4 b) noexcept
 {

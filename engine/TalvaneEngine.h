@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FastMath.h"
+#include "engine/OnePoleGroups.h"
 #include "engine/TalvaneTypes.h"
 #include "engine/TalvaneVoiceMath.h"
 
@@ -659,11 +660,11 @@ private:
         float spread = 0.0f;
 
         // Output stage
-        float dcCoefficient = 0.0f;
+        talvane::OnePoleGroups dcBlocker;
         float gainRise = 0.0f;
         float gainFall = 0.0f;
         float outputScale = 1.0f;
-        float outputSmoothing = 0.0f;
+        talvane::OnePoleGroups outputSmoothing;
     };
 
     // The per-sample values of one run of samples, filled stage by stage.

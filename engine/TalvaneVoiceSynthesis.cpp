@@ -410,11 +410,11 @@ void TalvaneEngine::prepareBlock(const TalvaneEngineParameters& p) noexcept
         0.48f * s.width + 0.24f * safe01(p.upperSectionWidth) + 0.18f * safe01(p.upperStereoDepth);
     b.spread = std::min(0.78f, (0.7f + 0.3f * (1.0f - s.contact)) * (0.32f + 0.68f * s.air) * width);
 
-    b.dcCoefficient = 1.0f - std::exp(-113.097336f / sr);
+    b.dcBlocker = talvane::OnePoleGroups(1.0f - std::exp(-113.097336f / sr));
     b.gainRise = smoothingCoefficient(0.009f, sr);
     b.gainFall = smoothingCoefficient(0.014f, sr);
     b.outputScale = (0.72f + 0.28f * p.bassSectionWeight) * p.outputGain; // the weight is used unclamped
-    b.outputSmoothing = smoothingCoefficient(0.005f, sr);
+    b.outputSmoothing = talvane::OnePoleGroups(smoothingCoefficient(0.005f, sr));
 
     const float darkness = safe01(C[11] + D[7]);
     filterSection.set(p, darkness, sr);
@@ -710,18 +710,30 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
     auto& v = voice;
     auto& c = chunk;
 
-    // DC blocker at 18 Hz, and the gain smoothing: 9 ms up, 14 ms down
-    float dcLeft = v.dcState[0];
-    float dcRight = v.dcState[1];
-    for (int i = 0; i < numSamples; ++i)
+    // DC blocker at 18 Hz, and the gain smoothing: 9 ms up, 14 ms down. The one-poles run four
+    // samples at a time; a run's last few samples, if any, one at a time.
+    const int groups = numSamples & ~3;
+    Float4 dcLeft = v.dcState[0];
+    Float4 dcRight = v.dcState[1];
+    for (int i = 0; i < groups; i += 4)
+    {
+        const Float4 x = at(c.left, i);
+        put(c.left, i, x - b.dcBlocker.next(x, dcLeft));
+        const Float4 y = at(c.right, i);
+        put(c.right, i, y - b.dcBlocker.next(y, dcRight));
+    }
+    float dcLeftState = simd::firstLane(dcLeft);
+    float dcRightState = simd::firstLane(dcRight);
+    const float dcCoefficient = b.dcBlocker.coefficient();
+    for (int i = groups; i < numSamples; ++i)
     {
         const auto n = static_cast<size_t>(i);
-        dcLeft += (c.left[n] - dcLeft) * b.dcCoefficient;
-        dcRight += (c.right[n] - dcRight) * b.dcCoefficient;
-        c.left[n] -= dcLeft;
-        c.right[n] -= dcRight;
+        dcLeftState += (c.left[n] - dcLeftState) * dcCoefficient;
+        dcRightState += (c.right[n] - dcRightState) * dcCoefficient;
+        c.left[n] -= dcLeftState;
+        c.right[n] -= dcRightState;
     }
-    v.dcState = {dcLeft, dcRight};
+    v.dcState = {dcLeftState, dcRightState};
     smoothRun(
         v.voiceGain, v.gainTarget,
         [&b, gainTarget = v.gainTarget](float gain) { return gainTarget > gain ? b.gainRise : b.gainFall; },
@@ -739,14 +751,32 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
 
     // Output smoothing, and the safety reset: a runaway or non-finite output restarts the voice
     // from silence.
-    float lastLeft = v.lastOutput[0];
-    float lastRight = v.lastOutput[1];
+    Float4 lastLeftGroup = v.lastOutput[0];
+    Float4 lastRightGroup = v.lastOutput[1];
     int sounding = numSamples;
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < groups && sounding == numSamples; i += 4)
+    {
+        const Float4 smoothedLeft = b.outputSmoothing.next(at(c.left, i), lastLeftGroup);
+        const Float4 smoothedRight = b.outputSmoothing.next(at(c.right, i), lastRightGroup);
+        put(c.left, i, smoothedLeft);
+        put(c.right, i, smoothedRight);
+        const int withinBounds = simd::laneBits(simd::abs(smoothedLeft) <= Float4(8.0f) &&
+                                                simd::abs(smoothedRight) <= Float4(8.0f));
+        if (withinBounds != 0xf)
+        {
+            sounding = i;
+            while ((withinBounds >> (sounding - i) & 1) != 0)
+                ++sounding;
+        }
+    }
+    float lastLeft = simd::firstLane(lastLeftGroup);
+    float lastRight = simd::firstLane(lastRightGroup);
+    const float outputSmoothing = b.outputSmoothing.coefficient();
+    for (int i = groups; i < numSamples && sounding == numSamples; ++i)
     {
         const auto n = static_cast<size_t>(i);
-        lastLeft += (c.left[n] - lastLeft) * b.outputSmoothing;
-        lastRight += (c.right[n] - lastRight) * b.outputSmoothing;
+        lastLeft += (c.left[n] - lastLeft) * outputSmoothing;
+        lastRight += (c.right[n] - lastRight) * outputSmoothing;
         if (!(std::abs(lastLeft) <= 8.0f && std::abs(lastRight) <= 8.0f))
         {
             sounding = i;
