@@ -604,30 +604,28 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
     const bool decayAOver = b.decayARate * c.time[0] > decayAExponentLimit;
     const bool transientOver = b.decayBRate * c.time[0] > decayBExponentLimit;
 
+    // Three passes over the run rather than one: each pass's chain of dependent steps is short
+    // enough that the processor overlaps several of its groups. First the envelope outputs (each
+    // in place of its level) and the motion oscillator.
     for (int i = 0; i < numSamples; i += 4)
     {
-        const Float4 vel = at(c.velocity, i);
-
-        // Envelope outputs
         const Float4 ampClamped = clamp(at(c.amp, i), 0.0f, 1.0f);
-        const Float4 ampShaped =
+        put(c.amp, i,
             b.ampCurveExponent == 1.0f
                 ? ampClamped
-                : ampCurve(ampClamped, [&b](Float4 x) { return fm::pow(x, b.ampCurveExponent); });
-        const Float4 vd = vel - 0.62f;
-        const Float4 punchOut = at(c.punch, i) * b.punchAmount * (1.0f + 1.15f * vd * b.punchVelocity);
-        const Float4 bodyOut = at(c.body, i) * b.bodyDepth * (1.0f + 0.95f * vd * b.bodyVelocity);
-        const Float4 growlOut = at(c.growl, i) * b.growlAmount * (1.0f + 1.05f * vd * b.growlVelocity);
+                : ampCurve(ampClamped, [&b](Float4 x) { return fm::pow(x, b.ampCurveExponent); }));
+        const Float4 vd = at(c.velocity, i) - 0.62f;
+        put(c.punch, i, at(c.punch, i) * b.punchAmount * (1.0f + 1.15f * vd * b.punchVelocity));
+        put(c.body, i, at(c.body, i) * b.bodyDepth * (1.0f + 0.95f * vd * b.bodyVelocity));
+        put(c.growl, i, at(c.growl, i) * b.growlAmount * (1.0f + 1.05f * vd * b.growlVelocity));
         put(c.filter, i, at(c.filter, i) * (1.0f + 0.95f * vd * b.filterEnvVelocity));
+        put(c.motionSine, i, sinCycles(at(c.motionPhase, i)));
+    }
 
-        // Motion oscillator and tremolo
-        const Float4 motionPhase = at(c.motionPhase, i);
-        const Float4 m = sinCycles(motionPhase);
-        put(c.motionSine, i, m);
-        const Float4 tremoloA = clamp(1.0f + b.tremoloAFactor * m, 0.52f, 1.42f);
-        const Float4 tremoloB = clamp(1.0f + b.tremoloBFactor * m * s.subMotion, 0.82f, 1.26f);
-
-        // Partials and folding. sin 3θ and sin 5θ come from the multiple-angle identities.
+    // Then the tone of the main oscillator, in place of its waveform: partials and folding.
+    // sin 3θ and sin 5θ come from the multiple-angle identities.
+    for (int i = 0; i < numSamples; i += 4)
+    {
         const Float4 mainPosition = at(c.mainPhase, i) + b.phaseShift;
         const Float4 sinTheta = at(c.sinTheta, i);
         const Float4 mainWave = at(c.mainWave, i);
@@ -639,12 +637,29 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
         const Float4 folded = sinCycles(b.foldGain * (0.34f * harm + mainWave) * 0.25f);
         // With no grain the upper partial is multiplied by 0: no need for its sine.
         const Float4 upper =
-            s.grain != 0.0f ? sinCycles(b.upperMultiplier * mainPosition + b.upperMotionCycles * motionPhase)
-                            : Float4(0.0f);
+            s.grain != 0.0f
+                ? sinCycles(b.upperMultiplier * mainPosition + b.upperMotionCycles * at(c.motionPhase, i))
+                : Float4(0.0f);
         const Float4 mix = clamp(b.mixUpper * upper * s.grain + b.mixFolded * folded + b.mixHarm * harm +
                                      b.mixMain * mainWave,
                                  -1.65f, 1.65f);
-        const Float4 tone = mix * b.toneDamping;
+        put(c.mainWave, i, mix * b.toneDamping);
+    }
+
+    // Then levels, sum, drive and the stereo image.
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        const Float4 vel = at(c.velocity, i);
+        const Float4 ampShaped = at(c.amp, i);
+        const Float4 punchOut = at(c.punch, i);
+        const Float4 bodyOut = at(c.body, i);
+        const Float4 growlOut = at(c.growl, i);
+        const Float4 tone = at(c.mainWave, i);
+
+        // Tremolo
+        const Float4 m = at(c.motionSine, i);
+        const Float4 tremoloA = clamp(1.0f + b.tremoloAFactor * m, 0.52f, 1.42f);
+        const Float4 tremoloB = clamp(1.0f + b.tremoloBFactor * m * s.subMotion, 0.82f, 1.26f);
 
         // Noise
         const Float4 noiseOut = b.noiseOutGain * (at(c.noise, i) * b.noiseAmount);
