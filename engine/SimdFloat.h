@@ -127,6 +127,24 @@ TALVANE_INLINE float firstLane(Float4 a) noexcept
 {
     return _mm_cvtss_f32(a.v);
 }
+// Lanes 0 and 1 of a with lanes 0 and 1 of b, interleaved: a0 b0 a1 b1; the high ones: a2 b2 a3 b3.
+TALVANE_INLINE Float4 interleaveLow(Float4 a, Float4 b) noexcept
+{
+    return _mm_unpacklo_ps(a.v, b.v);
+}
+TALVANE_INLINE Float4 interleaveHigh(Float4 a, Float4 b) noexcept
+{
+    return _mm_unpackhi_ps(a.v, b.v);
+}
+// Two floats into lanes 0 and 1 (lanes 2 and 3 zero), and lanes 0 and 1 back.
+TALVANE_INLINE Float4 loadPair(const float* p) noexcept
+{
+    return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
+}
+TALVANE_INLINE void storePair(Float4 a, float* p) noexcept
+{
+    _mm_storel_pi(reinterpret_cast<__m64*>(p), a.v);
+}
 TALVANE_INLINE Mask4 operator||(Mask4 a, Mask4 b) noexcept
 {
     return {_mm_or_ps(a.v, b.v)};
@@ -325,6 +343,23 @@ TALVANE_INLINE Float4 broadcastLast(Float4 a) noexcept
 TALVANE_INLINE float firstLane(Float4 a) noexcept
 {
     return a.v[0];
+}
+TALVANE_INLINE Float4 interleaveLow(Float4 a, Float4 b) noexcept
+{
+    return lanes([&](int i) { return i % 2 == 0 ? a.v[i / 2] : b.v[i / 2]; });
+}
+TALVANE_INLINE Float4 interleaveHigh(Float4 a, Float4 b) noexcept
+{
+    return lanes([&](int i) { return i % 2 == 0 ? a.v[2 + i / 2] : b.v[2 + i / 2]; });
+}
+TALVANE_INLINE Float4 loadPair(const float* p) noexcept
+{
+    return lanes([&](int i) { return i < 2 ? p[i] : 0.0f; });
+}
+TALVANE_INLINE void storePair(Float4 a, float* p) noexcept
+{
+    p[0] = a.v[0];
+    p[1] = a.v[1];
 }
 TALVANE_INLINE Float4 select(Mask4 c, Float4 a, Float4 b) noexcept
 {

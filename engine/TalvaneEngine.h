@@ -490,12 +490,14 @@ public:
         void processStage(Section& section, const Channel* channels, int channelCount, int numSamples,
                           const FilterChunkInputs& in) noexcept;
 
-        // Per channel of a stage: the coefficients and the pre-driven input of every sample.
-        struct StageScratch
+        // A stage's coefficients and input for the two channels, sample by sample, the channels
+        // side by side; the input's place takes the output.
+        using PairArray = std::array<float, 2 * chunkSize>;
+        struct StagePairs
         {
-            ChunkArray a1, a2, a3, driven;
+            PairArray a1, a2, a3, input;
         };
-        std::array<StageScratch, 2> scratch{};
+        StagePairs stagePairs{};
         // Outputs of the first section where the routing needs both at once.
         ChunkArray firstLeft{}, firstRight{}, secondLeft{}, secondRight{};
 

@@ -166,90 +166,125 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
 
     // Everything but the two integrators runs over the whole run, four samples at a time:
     // coefficients and pre-drive first, then the filter steps, then the nonlinearities that act
-    // on their output.
+    // on their output. The filter steps run both channels at once, one in each of two lanes, so
+    // their coefficients and inputs are laid out in pairs, sample by sample; a single channel
+    // fills both lanes and the second is dropped.
+    const Channel& other = channels[channelCount > 1 ? 1 : 0];
+    const float stereo[2] = {stereoMultiplier[channels[0].side], stereoMultiplier[other.side]};
     // A channel whose cutoff is the first channel's (no stereo offset between them) shares its
     // coefficients.
-    const StageScratch* coefficients[2] = {&scratch[0], &scratch[1]};
-    for (int c = 0; c < channelCount; ++c)
+    const bool sharesCoefficients = stereo[1] == stereo[0];
+
+    // A cutoff that holds still repeats its group of four, and with it the coefficients.
+    struct GroupCoefficients
     {
-        const auto& channel = channels[c];
-        auto& work = scratch[static_cast<size_t>(c)];
-        const float stereo = stereoMultiplier[channel.side];
-        const bool sharesCoefficients = c > 0 && stereo == stereoMultiplier[channels[0].side];
-        if (sharesCoefficients)
-            coefficients[c] = &scratch[0];
-        // A cutoff that holds still repeats its group of four, and with it the coefficients.
-        Float4 lastCutoff = std::numeric_limits<float>::quiet_NaN();
+        Float4 cutoff = std::numeric_limits<float>::quiet_NaN();
         Float4 a1, a2, a3;
-        for (int i = 0; i < numSamples; i += 4)
+    };
+    GroupCoefficients groups[2];
+    const auto coefficientsAt = [&](int c, int i) -> const GroupCoefficients&
+    {
+        auto& group = groups[c];
+        Float4 cutoff = Float4::load(s.sampleCutoff.data() + i) * stereo[c];
+        cutoff = cutoff * s.cutoffFactor;
+        // A NaN passes on; the warp gives it its own fallback.
+        cutoff = simd::select(cutoff < Float4(22.0f), Float4(22.0f),
+                              simd::select(cutoff > Float4(maxCutoff), Float4(maxCutoff), cutoff));
+        if (!simd::allTrue(cutoff == group.cutoff))
         {
-            if (!sharesCoefficients)
-            {
-                Float4 cutoff = Float4::load(s.sampleCutoff.data() + i) * stereo;
-                cutoff = cutoff * s.cutoffFactor;
-                // A NaN passes on; the warp gives it its own fallback.
-                cutoff = simd::select(cutoff < Float4(22.0f), Float4(22.0f),
-                                      simd::select(cutoff > Float4(maxCutoff), Float4(maxCutoff), cutoff));
-                if (!simd::allTrue(cutoff == lastCutoff))
-                {
-                    lastCutoff = cutoff;
-                    const Float4 g = Svf::warpGain(cutoff, sampleRate);
-                    a1 = 1.0f / (1.0f + g * (g + k));
-                    a2 = g * a1;
-                    a3 = g * a2;
-                }
-                a1.store(work.a1.data() + i);
-                a2.store(work.a2.data() + i);
-                a3.store(work.a3.data() + i);
-            }
-            const Float4 x = Float4::load(channel.input + i);
-            const Float4 driven = s.preDrive.tanhGain <= 0.000001f
-                                      ? x
-                                      : talvane::fastmath::tanh(s.preDrive.gain * x) / s.preDrive.tanhGain;
-            driven.store(work.driven.data() + i);
+            group.cutoff = cutoff;
+            const Float4 g = Svf::warpGain(cutoff, sampleRate);
+            group.a1 = 1.0f / (1.0f + g * (g + k));
+            group.a2 = g * group.a1;
+            group.a3 = g * group.a2;
         }
+        return group;
+    };
+    const auto drivenAt = [&s](const float* input, int i)
+    {
+        const Float4 x = Float4::load(input + i);
+        return s.preDrive.tanhGain <= 0.000001f
+                   ? x
+                   : talvane::fastmath::tanh(s.preDrive.gain * x) / s.preDrive.tanhGain;
+    };
+    const auto putPairs = [](PairArray& pairs, int i, Float4 first, Float4 second)
+    {
+        simd::interleaveLow(first, second).store(pairs.data() + 2 * i);
+        simd::interleaveHigh(first, second).store(pairs.data() + 2 * i + 4);
+    };
+    for (int i = 0; i < numSamples; i += 4)
+    {
+        const auto& first = coefficientsAt(0, i);
+        const auto& second = sharesCoefficients ? first : coefficientsAt(1, i);
+        putPairs(stagePairs.a1, i, first.a1, second.a1);
+        putPairs(stagePairs.a2, i, first.a2, second.a2);
+        putPairs(stagePairs.a3, i, first.a3, second.a3);
+        const Float4 driven = drivenAt(channels[0].input, i);
+        putPairs(stagePairs.input, i, driven, channelCount > 1 ? drivenAt(other.input, i) : driven);
     }
 
-    const auto runStage = [&](bool secondStage, const float* const* inputs)
+    const auto runStage = [&](bool secondStage)
     {
+        Svf* states[2] = {secondStage ? channels[0].stageB : channels[0].stageA,
+                          secondStage ? other.stageB : other.stageA};
         withMode(s.mode,
                  [&](auto mode)
                  {
-                     // The states are worked on in local copies, which stay in registers.
-                     std::array<Svf, 2> stages{};
-                     for (int c = 0; c < channelCount; ++c)
-                         stages[static_cast<size_t>(c)] =
-                             secondStage ? *channels[c].stageB : *channels[c].stageA;
-                     const auto step = [&](int c, int i)
+                     // Lane 0 the first channel, lane 1 the second: the steps of Svf::process.
+                     const float lows[4] = {states[0]->low, states[1]->low, 0.0f, 0.0f};
+                     const float bands[4] = {states[0]->band, states[1]->band, 0.0f, 0.0f};
+                     Float4 low = Float4::load(lows);
+                     Float4 band = Float4::load(bands);
+                     const Float4 zero = 0.0f;
+                     for (int i = 0; i < 2 * numSamples; i += 2)
                      {
-                         const auto& work = *coefficients[c];
-                         const auto n = static_cast<size_t>(i);
-                         Svf::Coefficients coefficients;
-                         coefficients.k = k;
-                         coefficients.a1 = work.a1[n];
-                         coefficients.a2 = work.a2[n];
-                         coefficients.a3 = work.a3[n];
-                         channels[c].output[i] =
-                             stages[static_cast<size_t>(c)].process(inputs[c][i], coefficients, mode.value);
-                     };
-                     // Both channels in one pass, so that their feedback paths overlap.
-                     if (channelCount == 2)
-                         for (int i = 0; i < numSamples; ++i)
-                         {
-                             step(0, i);
-                             step(1, i);
-                         }
-                     else
-                         for (int i = 0; i < numSamples; ++i)
-                             step(0, i);
-                     for (int c = 0; c < channelCount; ++c)
-                         (secondStage ? *channels[c].stageB : *channels[c].stageA) =
-                             stages[static_cast<size_t>(c)];
+                         const Float4 input = simd::loadPair(stagePairs.input.data() + i);
+                         const Float4 x =
+                             simd::select(simd::abs(input) <= Float4(3.4028235e38f), input, zero);
+                         const Float4 a1 = simd::loadPair(stagePairs.a1.data() + i);
+                         const Float4 a2 = simd::loadPair(stagePairs.a2.data() + i);
+                         const Float4 a3 = simd::loadPair(stagePairs.a3.data() + i);
+                         const Float4 d = x - low;
+                         const Float4 bandOut = a1 * band + a2 * d;
+                         const Float4 lowOut = low + a2 * band + a3 * d;
+                         const Float4 newLow = 2.0f * lowOut - low;
+                         const Float4 newBand = 2.0f * bandOut - band;
+
+                         // A state that runs away (or turns non-finite) clears the filter instead of
+                         // latching it.
+                         const auto held =
+                             simd::abs(newLow) <= Float4(6.0f) && simd::abs(newBand) <= Float4(6.0f);
+                         low = simd::select(held, newLow, zero);
+                         band = simd::select(held, newBand, zero);
+
+                         Float4 output = lowOut;
+                         if constexpr (mode.value == 1)
+                             output = bandOut;
+                         else if constexpr (mode.value == 2)
+                             output = x - k * bandOut - lowOut;
+                         else if constexpr (mode.value == 3)
+                             output = lowOut + (x - k * bandOut - lowOut);
+                         output = simd::select(simd::abs(output) <= Float4(3.4028235e38f),
+                                               simd::clamp(output, -4.0f, 4.0f), zero);
+                         simd::storePair(simd::select(held, output, zero), stagePairs.input.data() + i);
+                     }
+                     float lanes[4];
+                     low.store(lanes);
+                     states[0]->low = lanes[0];
+                     if (channelCount > 1)
+                         states[1]->low = lanes[1];
+                     band.store(lanes);
+                     states[0]->band = lanes[0];
+                     if (channelCount > 1)
+                         states[1]->band = lanes[1];
                  });
+        // Each channel's output from its lane.
+        for (int c = 0; c < channelCount; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                channels[c].output[i] = stagePairs.input[static_cast<size_t>(2 * i + c)];
     };
 
-    const float* driven[2] = {scratch[0].driven.data(), scratch[1].driven.data()};
-    runStage(false, driven);
+    runStage(false);
 
     if (s.model == static_cast<int>(FilterModel::ripple))
         for (int c = 0; c < channelCount; ++c)
@@ -267,8 +302,12 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
 
     if (s.twoStages)
     {
-        const float* firstOutputs[2] = {channels[0].output, channelCount > 1 ? channels[1].output : nullptr};
-        runStage(true, firstOutputs);
+        for (int i = 0; i < numSamples; i += 4)
+        {
+            const Float4 first = Float4::load(channels[0].output + i);
+            putPairs(stagePairs.input, i, first, channelCount > 1 ? Float4::load(other.output + i) : first);
+        }
+        runStage(true);
         if (s.model == static_cast<int>(FilterModel::ladder))
             for (int c = 0; c < channelCount; ++c)
                 for (int i = 0; i < numSamples; i += 4)
