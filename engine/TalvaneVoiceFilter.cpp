@@ -130,17 +130,24 @@ void TalvaneEngine::FilterSection::computeCentreCutoffs(Section& s, int numSampl
                formantMultiplier * s.harmonicMultiplier * airDampingMultiplier * darknessMultiplier;
     };
 
-    // With no envelope amount the exponent is zero: no need for the power.
+    // With no envelope amount the exponent is zero: no need for the power. A held sustain and a
+    // settled velocity repeat the exponent group after group, and the power with it.
+    Float4 lastExponent = std::numeric_limits<float>::quiet_NaN();
+    Float4 envelopeMultiplier = 1.0f;
     for (int i = 0; i < numSamples; i += 4)
     {
         const Float4 motionSine = Float4::load(in.motionSine + i);
-        Float4 envelopeMultiplier = 1.0f;
         if (s.envelopeAmount != 0.0f)
         {
             const Float4 velocityMultiplier = talvane::simd::clamp(
                 1.0f + s.velocityDepth * (Float4::load(in.velocity + i) - 0.62f), 0.18f, 1.65f);
-            envelopeMultiplier = talvane::fastmath::exp2(6.2f * velocityMultiplier * s.envelopeAmount *
-                                                         Float4::load(in.filterEnvOut + i));
+            const Float4 exponent =
+                6.2f * velocityMultiplier * s.envelopeAmount * Float4::load(in.filterEnvOut + i);
+            if (!talvane::simd::allTrue(exponent == lastExponent))
+            {
+                lastExponent = exponent;
+                envelopeMultiplier = talvane::fastmath::exp2(exponent);
+            }
         }
         cutoffOf(envelopeMultiplier, motionSine).store(s.sampleCutoff.data() + i);
     }
@@ -200,12 +207,13 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
         }
         return group;
     };
-    const auto drivenAt = [&s](const float* input, int i)
+    const float preDriveCeiling = 1.0f / s.preDrive.tanhGain;
+    const auto drivenAt = [&s, preDriveCeiling](const float* input, int i)
     {
         const Float4 x = Float4::load(input + i);
         return s.preDrive.tanhGain <= 0.000001f
                    ? x
-                   : talvane::fastmath::tanh(s.preDrive.gain * x) / s.preDrive.tanhGain;
+                   : talvane::fastmath::tanh(s.preDrive.gain * x) * preDriveCeiling;
     };
     const auto putPairs = [](PairArray& pairs, int i, Float4 first, Float4 second)
     {
@@ -308,13 +316,13 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
             putPairs(stagePairs.input, i, first, channelCount > 1 ? Float4::load(other.output + i) : first);
         }
         runStage(true);
+        const float postDriveCeiling = 1.0f / s.postDrive.tanhGain;
         if (s.model == static_cast<int>(FilterModel::ladder))
             for (int c = 0; c < channelCount; ++c)
                 for (int i = 0; i < numSamples; i += 4)
                 {
                     float* y = channels[c].output + i;
-                    (talvane::fastmath::tanh(s.postDrive.gain * Float4::load(y)) / s.postDrive.tanhGain)
-                        .store(y);
+                    (talvane::fastmath::tanh(s.postDrive.gain * Float4::load(y)) * postDriveCeiling).store(y);
                 }
     }
 

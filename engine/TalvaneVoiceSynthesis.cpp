@@ -78,7 +78,7 @@ void smoothRun(float& state, float target, Coefficient&& coefficient, float* out
 }
 
 // The output saturation's ceiling is 1 / tanh(1.48), about 1.1093.
-const float outputSaturationNorm = tanhFloat(1.48f);
+const float outputSaturationCeiling = 1.0f / tanhFloat(1.48f);
 } // namespace
 
 //==============================================================================
@@ -92,18 +92,18 @@ namespace fm = talvane::fastmath;
 namespace simd = talvane::simd;
 
 // The waveforms are written once for one sample (float) and for four at a time (Float4).
-template <typename T> T triangle(T phase) noexcept
+template <typename T> TALVANE_INLINE T triangle(T phase) noexcept
 {
     return simd::abs(phase - 0.5f) * 4.0f - 1.0f;
 }
 
-template <typename T> T saw(T phase) noexcept
+template <typename T> TALVANE_INLINE T saw(T phase) noexcept
 {
     return 2.0f * phase - 1.0f;
 }
 
 // +1 below the width, -1 from it on; the width already held to [0.04, 0.96].
-template <typename T> T square(T phase, float width) noexcept
+template <typename T> TALVANE_INLINE T square(T phase, float width) noexcept
 {
     return simd::select(phase < T(width), T(1.0f), T(-1.0f));
 }
@@ -114,7 +114,7 @@ float pulseWidth(float width) noexcept
 }
 
 // fold(x, amount) = sin(x (4 amount + 1) pi / 2), a quarter of that in cycles.
-template <typename T> T foldWave(T x, float amount) noexcept
+template <typename T> TALVANE_INLINE T foldWave(T x, float amount) noexcept
 {
     return sinCycles(x * (4.0f * amount + 1.0f) * 0.25f);
 }
@@ -142,7 +142,7 @@ struct SubWaveShape
 };
 
 // One function per waveform, so that a run of samples of one waveform needs no switch.
-template <int Type, typename T> T subWave(T phase, const SubWaveShape& k) noexcept
+template <int Type, typename T> TALVANE_INLINE T subWave(T phase, const SubWaveShape& k) noexcept
 {
     const T s = sinCycles(phase);
     if constexpr (Type == 0)
@@ -180,7 +180,7 @@ struct BassWaveShape
 };
 
 // With sin(2 pi phase) already at hand.
-template <int Type, typename T> T bassWave(T phase, const BassWaveShape& k, T sine) noexcept
+template <int Type, typename T> TALVANE_INLINE T bassWave(T phase, const BassWaveShape& k, T sine) noexcept
 {
     if constexpr (Type == 0)
         return k.sineLevel0 * sine + k.triangleLevel0 * triangle(phase);
@@ -192,8 +192,8 @@ template <int Type, typename T> T bassWave(T phase, const BassWaveShape& k, T si
         return saw(phase);
     else if constexpr (Type == 4)
         return 0.78f * square(phase, k.squareWidth) + 0.22f * sine;
-    else if constexpr (Type == 5)
-        return 0.55f * sine + k.partialLevel5 * sinCycles(3.0f * phase);
+    else if constexpr (Type == 5) // sin 3θ from the triple-angle identity
+        return 0.55f * sine + k.partialLevel5 * (sine * (3.0f - 4.0f * (sine * sine)));
     else // 6 and above, and any negative type
         return fm::tanh(k.gritGain * (0.7f * saw(phase) + k.gritLevel * sinCycles(k.gritCycles * phase)));
 }
@@ -760,8 +760,8 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
     for (int i = 0; i < numSamples; i += 4)
     {
         const Float4 gain = 1.48f * at(c.gain, i);
-        put(c.left, i, fm::tanh(gain * at(c.left, i)) / outputSaturationNorm);
-        put(c.right, i, fm::tanh(gain * at(c.right, i)) / outputSaturationNorm);
+        put(c.left, i, fm::tanh(gain * at(c.left, i)) * outputSaturationCeiling);
+        put(c.right, i, fm::tanh(gain * at(c.right, i)) * outputSaturationCeiling);
     }
 
     // Output smoothing, and the safety reset: a runaway or non-finite output restarts the voice
