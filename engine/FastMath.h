@@ -77,7 +77,13 @@ template <typename T> TALVANE_INLINE T tanh(T x) noexcept
     return select(x == x, copysign(select(magnitude < T(0.25f), small, large), x), x);
 }
 
-template <typename T> TALVANE_INLINE T tanOfWarp(T x) noexcept
+template <typename T> struct Ratio
+{
+    T numerator;
+    T denominator;
+};
+
+template <typename T> TALVANE_INLINE Ratio<T> tanOfWarpRatio(T x) noexcept
 {
     const T x2 = x * x;
     constexpr float s3 = -1.0f / 6.0f, s5 = 1.0f / 120.0f, s7 = -1.0f / 5040.0f, s9 = 1.0f / 362880.0f;
@@ -86,7 +92,13 @@ template <typename T> TALVANE_INLINE T tanOfWarp(T x) noexcept
     constexpr float c10 = -1.0f / 3628800.0f, c12 = 1.0f / 479001600.0f;
     const T sine = x * (1.0f + x2 * (s3 + x2 * (s5 + x2 * (s7 + x2 * (s9 + x2 * s11)))));
     const T cosine = 1.0f + x2 * (c2 + x2 * (c4 + x2 * (c6 + x2 * (c8 + x2 * (c10 + x2 * c12)))));
-    return sine / cosine;
+    return {sine, cosine};
+}
+
+template <typename T> TALVANE_INLINE T tanOfWarp(T x) noexcept
+{
+    const auto ratio = tanOfWarpRatio(x);
+    return ratio.numerator / ratio.denominator;
 }
 
 template <typename T> TALVANE_INLINE T log2(T x) noexcept
@@ -154,6 +166,12 @@ TALVANE_INLINE float tanOfWarp(float x) noexcept
 TALVANE_INLINE Float4 tanOfWarp(Float4 x) noexcept
 {
     return detail::tanOfWarp(x);
+}
+// The same as its sine over its cosine, for a caller that folds the division into its own.
+using detail::Ratio;
+TALVANE_INLINE Ratio<Float4> tanOfWarpRatio(Float4 x) noexcept
+{
+    return detail::tanOfWarpRatio(x);
 }
 
 // log2(x) for x > 0 (0 and below give a large negative number, not -inf).

@@ -258,6 +258,9 @@ public:
         float process(float input, float cutoffHz, float resonance, int mode, float sampleRate) noexcept;
         // g = tan(pi f / rate) of the frequency warp, for one sample or four.
         template <typename T> static T warpGain(T cutoffHz, float sampleRate) noexcept;
+        // The same as the sine and cosine it is the ratio of, four at a time.
+        static talvane::fastmath::Ratio<talvane::simd::Float4> warpRatio(talvane::simd::Float4 cutoffHz,
+                                                                         float sampleRate) noexcept;
         float process(float input, const Coefficients& coefficients, int mode) noexcept;
     };
 
@@ -293,20 +296,55 @@ public:
         float next() noexcept
         {
             // frac(16807 x + c) on a 64-bit binary fraction: the wrap-around is the frac.
-            state = state * 16807u + increment;
+            state = state * multiplier + increment;
             return value();
         }
 
-        float value() const noexcept
+        float value() const noexcept { return valueOf(state); }
+
+        // Advances count times, each new value mapped to 2 x - 1.
+        void fillBipolar(float* values, int count) noexcept
+        {
+            // Each state of a group of four comes straight from the state before the group, so the
+            // four multiplications do not wait on one another.
+            int i = 0;
+            for (; i + 4 <= count; i += 4)
+            {
+                const std::uint64_t from = state;
+                for (int k = 0; k < 4; ++k)
+                    values[i + k] = 2.0f * valueOf(from * jumps[k].multiplier + jumps[k].increment) - 1.0f;
+                state = from * jumps[3].multiplier + jumps[3].increment;
+            }
+            for (; i < count; ++i)
+                values[i] = 2.0f * next() - 1.0f;
+        }
+
+    private:
+        static constexpr std::uint64_t seed = 0x1f9a6b50b0f27bb3ull; // 0.12345 * 2^64
+        static constexpr std::uint64_t multiplier = 16807u;
+        // Odd, so that with the multiplier 16807 the top bits cycle only every 2^62 samples.
+        static constexpr std::uint64_t increment = 0x5039042d8c2a454full; // 0.31337 * 2^64
+
+        // k + 1 steps at once: x -> m^(k+1) x + (m^k + ... + m + 1) c, all modulo 2^64.
+        struct Jump
+        {
+            std::uint64_t multiplier;
+            std::uint64_t increment;
+        };
+        static constexpr std::array<Jump, 4> jumps{{
+            {multiplier, increment},
+            {multiplier * multiplier, multiplier* increment + increment},
+            {multiplier * multiplier * multiplier, (multiplier * multiplier + multiplier + 1u) * increment},
+            {multiplier * multiplier * multiplier * multiplier,
+             (multiplier * multiplier * multiplier + multiplier * multiplier + multiplier + 1u) * increment},
+        }};
+
+        static float valueOf(std::uint64_t state) noexcept
         {
             // The top 24 bits, exactly representable: the value stays in [0, 1).
             return static_cast<float>(state >> 40) * 0x1.0p-24f;
         }
 
-    private:
-        static constexpr std::uint64_t seed = 0x1f9a6b50b0f27bb3ull; // 0.12345 * 2^64
-        // Odd, so that with the multiplier 16807 the top bits cycle only every 2^62 samples.
-        static constexpr std::uint64_t increment = 0x5039042d8c2a454full; // 0.31337 * 2^64
         std::uint64_t state = seed;
     };
 
@@ -766,7 +804,10 @@ inline float TalvaneEngine::BassEnvelope::advance(const Segments& segments) noex
 //==============================================================================
 // The state-variable filter's step, defined here so that the voice's loops can fold it in.
 
-template <typename T> TALVANE_INLINE T TalvaneEngine::Svf::warpGain(T cutoffHz, float sampleRate) noexcept
+namespace talvane::voicemath
+{
+// The angle of the filter warp, pi f / rate, with the cutoff confined.
+template <typename T> TALVANE_INLINE T warpAngle(T cutoffHz, float sampleRate) noexcept
 {
     // Below 1 kHz the filter computes as at 1 kHz, so the warp never reaches tan(pi/2).
     const float rate = sampleRate > 1000.0f ? sampleRate : 1000.0f;
@@ -774,7 +815,19 @@ template <typename T> TALVANE_INLINE T TalvaneEngine::Svf::warpGain(T cutoffHz, 
     const auto finite = talvane::simd::abs(cutoffHz) <= T(3.4028235e38f);
     const T cutoff = talvane::simd::select(finite, talvane::simd::clamp(cutoffHz, 18.0f, maxCutoff),
                                            T(std::min(1000.0f, maxCutoff)));
-    return talvane::fastmath::tanOfWarp(talvane::voicemath::pi * cutoff / rate);
+    return pi * cutoff / rate;
+}
+} // namespace talvane::voicemath
+
+template <typename T> TALVANE_INLINE T TalvaneEngine::Svf::warpGain(T cutoffHz, float sampleRate) noexcept
+{
+    return talvane::fastmath::tanOfWarp(talvane::voicemath::warpAngle(cutoffHz, sampleRate));
+}
+
+TALVANE_INLINE talvane::fastmath::Ratio<talvane::simd::Float4>
+TalvaneEngine::Svf::warpRatio(talvane::simd::Float4 cutoffHz, float sampleRate) noexcept
+{
+    return talvane::fastmath::tanOfWarpRatio(talvane::voicemath::warpAngle(cutoffHz, sampleRate));
 }
 
 inline TalvaneEngine::Svf::Coefficients

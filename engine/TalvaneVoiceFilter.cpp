@@ -200,10 +200,15 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
         if (!simd::allTrue(cutoff == group.cutoff))
         {
             group.cutoff = cutoff;
-            const Float4 g = Svf::warpGain(cutoff, sampleRate);
-            group.a1 = 1.0f / (1.0f + g * (g + k));
-            group.a2 = g * group.a1;
-            group.a3 = g * group.a2;
+            // With g = sin / cos of the warp, a1 = 1 / (1 + g (g + k)), a2 = g a1 and a3 = g a2 share
+            // one division: cos^2, sin cos and sin^2 over cos^2 + sin (sin + k cos).
+            const auto warp = Svf::warpRatio(cutoff, sampleRate);
+            const Float4 sine = warp.numerator;
+            const Float4 cosine = warp.denominator;
+            const Float4 scale = 1.0f / (cosine * cosine + sine * (sine + k * cosine));
+            group.a1 = cosine * cosine * scale;
+            group.a2 = sine * cosine * scale;
+            group.a3 = sine * sine * scale;
         }
         return group;
     };
@@ -260,10 +265,12 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
 
                          // A state that runs away (or turns non-finite) clears the filter instead of
                          // latching it.
+                         // Decided by a branch, so that the next step does not wait on the check.
                          const auto held =
                              simd::abs(newLow) <= Float4(6.0f) && simd::abs(newBand) <= Float4(6.0f);
-                         low = simd::select(held, newLow, zero);
-                         band = simd::select(held, newBand, zero);
+                         const bool bothHeld = simd::laneBits(held) == 0xf;
+                         low = bothHeld ? newLow : simd::select(held, newLow, zero);
+                         band = bothHeld ? newBand : simd::select(held, newBand, zero);
 
                          Float4 output = lowOut;
                          if constexpr (mode.value == 1)

@@ -514,9 +514,9 @@ int TalvaneEngine::advanceVoice(int numSamples) noexcept
         c.subPhase[n] = v.subPhase;
         c.mainPhase[n] = v.mainPhase;
         c.detunePhase[n] = v.detunePhase;
-        c.noise[n] = 2.0f * v.noiseState.next() - 1.0f;
         c.time[n] = v.secondsSinceStart;
     }
+    v.noiseState.fillBipolar(c.noise.data(), sounding);
     return sounding;
 }
 
@@ -703,7 +703,7 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
         const Float4 drive = clamp(b.driveBase + 0.12f * punchOut + 0.15f * growlOut, 0.0f, 1.0f);
         const Float4 driveGain = simd::select(drive > Float4(0.0f), 1.0f + 8.0f * drive, Float4(1.0f));
         const Float4 saturated =
-            fm::tanh(driveGain * sum) / driveCeiling(driveGain, [](Float4 g) { return fm::tanh(g); });
+            fm::tanh(driveGain * sum) * driveCeiling(driveGain, [](Float4 g) { return 1.0f / fm::tanh(g); });
         const Float4 saturationMix = 0.76f + 0.13f * drive;
 
         // Velocity gain, mono and stereo image
