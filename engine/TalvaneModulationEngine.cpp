@@ -286,7 +286,7 @@ void TalvaneModulationEngine::prepareBlockSettings(const TalvaneModulationParame
         s.bend = clampInput(f.bend, 0.0f, 1.0f);
         s.bias = clampInput(f.bias, 0.0f, 1.0f);
         s.shape = std::clamp(f.shape, 0, 3);
-        s.smoothing = lfoSmoothingCoefficient(f.smooth, sampleRate);
+        s.smoothing = talvane::OnePoleGroups(lfoSmoothingCoefficient(f.smooth, sampleRate));
     }
 
     struct RandomFields
@@ -313,7 +313,7 @@ void TalvaneModulationEngine::prepareBlockSettings(const TalvaneModulationParame
         s.increment = finiteClamped(f.rate, 0.001, 6.0) / sampleRate;
         s.depth = clampInput(f.depth, 0.0f, 1.0f);
         s.biasOffset = biasOffset(f.bias);
-        s.smoothing = randomSmoothingCoefficient(f.smooth, sampleRate);
+        s.smoothing = talvane::OnePoleGroups(randomSmoothingCoefficient(f.smooth, sampleRate));
     }
 
     struct EnvelopeFields
@@ -426,7 +426,7 @@ void TalvaneModulationEngine::renderLfoRun(LfoState& state, const LfoSettings& s
                      }
                  });
     run.values[chain] = state.smoothed;
-    run.coefficients[chain] = s.smoothing;
+    run.smoothers[chain] = &s.smoothing;
 }
 
 void TalvaneModulationEngine::renderRandomRun(RandomState& state, const RandomSettings& s, int length,
@@ -444,18 +444,32 @@ void TalvaneModulationEngine::renderRandomRun(RandomState& state, const RandomSe
         targets[static_cast<size_t>(n)] = state.target;
     }
     run.values[chain] = state.value;
-    run.coefficients[chain] = s.smoothing;
+    run.smoothers[chain] = &s.smoothing;
 }
 
 void TalvaneModulationEngine::smooth(SmoothingRun& run, int length)
 {
-    // Each one-pole waits on its own previous sample; stepping all of them together, sample by
-    // sample, lets the processor overlap those waits. A disabled source's chain stays at 0.
-    auto values = run.values;
-    for (size_t n = 0; n < static_cast<size_t>(length); ++n)
+    // Each one-pole waits on its own previous sample: they run four samples at a time (a run's
+    // last few one at a time), and all of them side by side, so that the processor overlaps
+    // those waits. Only each run's last value is kept.
+    const int groups = length & ~3;
+    std::array<Float4, smoothedChains> states;
+    for (size_t chain = 0; chain < smoothedChains; ++chain)
+        states[chain] = run.values[chain];
+    for (int n = 0; n < groups; n += 4)
         for (size_t chain = 0; chain < smoothedChains; ++chain)
-            values[chain] += (run.inputs[chain][n] - values[chain]) * run.coefficients[chain];
-    run.values = values;
+            if (run.smoothers[chain] != nullptr)
+                run.smoothers[chain]->next(Float4::load(run.inputs[chain].data() + n), states[chain]);
+    for (size_t chain = 0; chain < smoothedChains; ++chain)
+    {
+        if (run.smoothers[chain] == nullptr)
+            continue;
+        float value = simd::firstLane(states[chain]);
+        const float coefficient = run.smoothers[chain]->coefficient();
+        for (size_t n = static_cast<size_t>(groups); n < static_cast<size_t>(length); ++n)
+            value += (run.inputs[chain][n] - value) * coefficient;
+        run.values[chain] = value;
+    }
 }
 
 void TalvaneModulationEngine::advanceEnvelope(EnvelopeState& state, const EnvelopeSettings& s, int numSamples)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/OnePoleGroups.h"
+
 #include <array>
 #include <cstdint>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -156,7 +158,7 @@ private:
         float bend = 0.5f;
         float bias = 0.5f;
         int shape = 0;
-        float smoothing = 1.0f;
+        talvane::OnePoleGroups smoothing{1.0f};
     };
 
     struct RandomSettings
@@ -165,7 +167,7 @@ private:
         double increment = 0.0;
         float depth = 0.0f;
         float biasOffset = 0.0f;
-        float smoothing = 1.0f;
+        talvane::OnePoleGroups smoothing{1.0f};
     };
 
     struct EnvelopeSettings
@@ -193,11 +195,11 @@ private:
     static constexpr size_t smoothedChains = numLfos + numRandomSources;
 
     // One piece's inputs to the smoothing one-poles (LFOs first, then random sources), their
-    // coefficients and their values.
+    // one-poles (none for a disabled source) and their values.
     struct SmoothingRun
     {
         std::array<std::array<float, runLength>, smoothedChains> inputs{};
-        std::array<float, smoothedChains> coefficients{};
+        std::array<const talvane::OnePoleGroups*, smoothedChains> smoothers{};
         std::array<float, smoothedChains> values{};
     };
 
