@@ -42,6 +42,17 @@ public:
         return output;
     }
 
+    // What next() gives in lane k (0 to 3), worked out alone by the same operations: z holds c x
+    // of the group's samples up to k, and start the state before the group. A group that a run
+    // splits goes through this one sample at a time, to the same bits as a whole group.
+    float lane(int k, const float* z, float start) const noexcept
+    {
+        const auto runningSum = [this, z](int j)
+        { return j < 0 ? 0.0f : z[j] + decay * (j >= 1 ? z[j - 1] : 0.0f); };
+        const float sum = runningSum(k) + decaySquared * runningSum(k - 2);
+        return start + (sum - stateWeight[k] * start);
+    }
+
 private:
     float c = 1.0f;
     float decay = 0.0f;

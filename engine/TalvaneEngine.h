@@ -373,6 +373,13 @@ public:
         std::array<Svf, 8> filterStates{};
         std::array<float, 2> dcState{};
         std::array<float, 2> lastOutput{};
+        // The output stage's one-poles (DC blocker left and right, smoothing left and right) run
+        // in groups of four samples counted from where the last group ended, whatever the runs:
+        // how far the current group has come, its one-poles' states before it, and c x of its
+        // samples so far.
+        int outputGroupPosition = 0;
+        std::array<float, 4> outputGroupStart{};
+        std::array<std::array<float, 4>, 4> outputGroupInputs{};
         float voiceGain = 0.0f;
         float gainTarget = 0.0f;
 

@@ -725,30 +725,7 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
     auto& v = voice;
     auto& c = chunk;
 
-    // DC blocker at 18 Hz, and the gain smoothing: 9 ms up, 14 ms down. The one-poles run four
-    // samples at a time; a run's last few samples, if any, one at a time.
-    const int groups = numSamples & ~3;
-    Float4 dcLeft = v.dcState[0];
-    Float4 dcRight = v.dcState[1];
-    for (int i = 0; i < groups; i += 4)
-    {
-        const Float4 x = at(c.left, i);
-        put(c.left, i, x - b.dcBlocker.next(x, dcLeft));
-        const Float4 y = at(c.right, i);
-        put(c.right, i, y - b.dcBlocker.next(y, dcRight));
-    }
-    float dcLeftState = simd::firstLane(dcLeft);
-    float dcRightState = simd::firstLane(dcRight);
-    const float dcCoefficient = b.dcBlocker.coefficient();
-    for (int i = groups; i < numSamples; ++i)
-    {
-        const auto n = static_cast<size_t>(i);
-        dcLeftState += (c.left[n] - dcLeftState) * dcCoefficient;
-        dcRightState += (c.right[n] - dcRightState) * dcCoefficient;
-        c.left[n] -= dcLeftState;
-        c.right[n] -= dcRightState;
-    }
-    v.dcState = {dcLeftState, dcRightState};
+    // The gain smoothing: 9 ms up, 14 ms down.
     smoothRun(
         v.voiceGain, v.gainTarget,
         [&b, gainTarget = v.gainTarget](float gain) { return gainTarget > gain ? b.gainRise : b.gainFall; },
@@ -756,49 +733,74 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
     for (int i = 0; i < numSamples; i += 4)
         put(c.gain, i, b.outputScale * at(c.gain, i));
 
-    // Saturation with a fixed ceiling of 1 / tanh(1.48)
-    for (int i = 0; i < numSamples; i += 4)
+    // The DC blocker at 18 Hz, the saturation with a fixed ceiling of 1 / tanh(1.48), the output
+    // smoothing and the safety reset: a runaway or non-finite output restarts the voice from
+    // silence. The one-poles run four samples at a time. Their groups follow on from one another
+    // across runs, and a group that a run splits goes one sample at a time through the same
+    // arithmetic, so that any split of the same notes into blocks renders the same samples.
+    const auto step = [&](int n)
     {
-        const Float4 gain = 1.48f * at(c.gain, i);
-        put(c.left, i, fm::tanh(gain * at(c.left, i)) * outputSaturationCeiling);
-        put(c.right, i, fm::tanh(gain * at(c.right, i)) * outputSaturationCeiling);
-    }
+        const auto k = static_cast<size_t>(n);
+        const int position = v.outputGroupPosition;
+        if (position == 0)
+            v.outputGroupStart = {v.dcState[0], v.dcState[1], v.lastOutput[0], v.lastOutput[1]};
+        float* signal[2] = {&c.left[k], &c.right[k]};
+        std::array<float, 2> output{};
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            const float x = *signal[channel];
+            auto& dcInputs = v.outputGroupInputs[channel];
+            dcInputs[static_cast<size_t>(position)] = b.dcBlocker.coefficient() * x;
+            v.dcState[channel] = b.dcBlocker.lane(position, dcInputs.data(), v.outputGroupStart[channel]);
+            const float saturated =
+                fm::tanh(1.48f * c.gain[k] * (x - v.dcState[channel])) * outputSaturationCeiling;
+            auto& smoothingInputs = v.outputGroupInputs[2 + channel];
+            smoothingInputs[static_cast<size_t>(position)] = b.outputSmoothing.coefficient() * saturated;
+            output[channel] =
+                b.outputSmoothing.lane(position, smoothingInputs.data(), v.outputGroupStart[2 + channel]);
+        }
+        v.lastOutput = output;
+        v.outputGroupPosition = (position + 1) % 4;
+        *signal[0] = output[0];
+        *signal[1] = output[1];
+        return std::abs(output[0]) <= 8.0f && std::abs(output[1]) <= 8.0f;
+    };
 
-    // Output smoothing, and the safety reset: a runaway or non-finite output restarts the voice
-    // from silence.
-    Float4 lastLeftGroup = v.lastOutput[0];
-    Float4 lastRightGroup = v.lastOutput[1];
     int sounding = numSamples;
-    for (int i = 0; i < groups && sounding == numSamples; i += 4)
+    int n = 0;
+    for (; n < numSamples && v.outputGroupPosition != 0 && sounding == numSamples; ++n)
+        if (!step(n))
+            sounding = n;
+    if (sounding == numSamples)
     {
-        const Float4 smoothedLeft = b.outputSmoothing.next(at(c.left, i), lastLeftGroup);
-        const Float4 smoothedRight = b.outputSmoothing.next(at(c.right, i), lastRightGroup);
-        put(c.left, i, smoothedLeft);
-        put(c.right, i, smoothedRight);
-        const int withinBounds = simd::laneBits(simd::abs(smoothedLeft) <= Float4(8.0f) &&
-                                                simd::abs(smoothedRight) <= Float4(8.0f));
-        if (withinBounds != 0xf)
+        Float4 dcLeft = v.dcState[0];
+        Float4 dcRight = v.dcState[1];
+        Float4 lastLeft = v.lastOutput[0];
+        Float4 lastRight = v.lastOutput[1];
+        for (; n + 4 <= numSamples && sounding == numSamples; n += 4)
         {
-            sounding = i;
-            while ((withinBounds >> (sounding - i) & 1) != 0)
-                ++sounding;
+            const Float4 gain = 1.48f * at(c.gain, n);
+            const Float4 x = at(c.left, n);
+            const Float4 y = at(c.right, n);
+            const Float4 saturatedLeft =
+                fm::tanh(gain * (x - b.dcBlocker.next(x, dcLeft))) * outputSaturationCeiling;
+            const Float4 saturatedRight =
+                fm::tanh(gain * (y - b.dcBlocker.next(y, dcRight))) * outputSaturationCeiling;
+            const Float4 outputLeft = b.outputSmoothing.next(saturatedLeft, lastLeft);
+            const Float4 outputRight = b.outputSmoothing.next(saturatedRight, lastRight);
+            put(c.left, n, outputLeft);
+            put(c.right, n, outputRight);
+            const int withinBounds = simd::laneBits(simd::abs(outputLeft) <= Float4(8.0f) &&
+                                                    simd::abs(outputRight) <= Float4(8.0f));
+            for (int lane = 0; lane < 4 && sounding == numSamples; ++lane)
+                if ((withinBounds >> lane & 1) == 0)
+                    sounding = n + lane;
         }
-    }
-    float lastLeft = simd::firstLane(lastLeftGroup);
-    float lastRight = simd::firstLane(lastRightGroup);
-    const float outputSmoothing = b.outputSmoothing.coefficient();
-    for (int i = groups; i < numSamples && sounding == numSamples; ++i)
-    {
-        const auto n = static_cast<size_t>(i);
-        lastLeft += (c.left[n] - lastLeft) * outputSmoothing;
-        lastRight += (c.right[n] - lastRight) * outputSmoothing;
-        if (!(std::abs(lastLeft) <= 8.0f && std::abs(lastRight) <= 8.0f))
-        {
-            sounding = i;
-            break;
-        }
-        c.left[n] = lastLeft;
-        c.right[n] = lastRight;
+        v.dcState = {simd::firstLane(dcLeft), simd::firstLane(dcRight)};
+        v.lastOutput = {simd::firstLane(lastLeft), simd::firstLane(lastRight)};
+        for (; n < numSamples && sounding == numSamples; ++n)
+            if (!step(n))
+                sounding = n;
     }
 
     if (left != nullptr)
@@ -813,7 +815,6 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
         v.reset(); // the runaway sample itself is silent
         return sounding + 1;
     }
-    v.lastOutput = {lastLeft, lastRight};
     return numSamples;
 }
 
@@ -821,6 +822,9 @@ int TalvaneEngine::fadeOut(int firstSample, int numSamples, float* left, float* 
 {
     const auto& b = block;
     auto& v = voice;
+    // The fade moves the output smoothing's state its own way: the output stage's next group
+    // starts afresh from where the fade leaves it.
+    v.outputGroupPosition = 0;
     for (int i = firstSample; i < numSamples; ++i)
     {
         if (i > firstSample)
