@@ -128,7 +128,7 @@ TALVANE_INLINE Float4 readLanes(const PelliskFxEngine::DelayBuffer* const (&line
     for (int lane = 0; lane < 4; ++lane)
     {
         const int n = lines[lane]->size();
-        const int i = static_cast<int>(at[static_cast<size_t>(lane)]);
+        const int i = std::min(static_cast<int>(at[static_cast<size_t>(lane)]), n - 1);
         const int j = i + 1 == n ? 0 : i + 1;
         const float* samples = lines[lane]->buffer.data();
         a[lane] = samples[i];

@@ -324,7 +324,7 @@ inline float PelliskFxEngine::DelayBuffer::read(float delaySamples) const
     delay = delay < 1.0f ? 1.0f : delay;
 
     // With the write index inside the line and the delay at least 1, the position is below
-    // `length`, and whole after wrapping.
+    // `length`, so one wrap from below brings it into the line.
     float position = static_cast<float>(writeIndex) - delay;
     position = position < 0.0f ? position + length : position;
     // A position a hair below zero rounds to exactly `length` when wrapped (on a long line
@@ -332,7 +332,8 @@ inline float PelliskFxEngine::DelayBuffer::read(float delaySamples) const
     // It means the oldest slot's far edge, i.e. index 0.
     position = position >= length ? position - length : position;
 
-    const int i = static_cast<int>(position);
+    // The bound only matters for a write index that something outside push() has moved.
+    const int i = std::min(static_cast<int>(position), n - 1);
     const int j = i + 1 == n ? 0 : i + 1;
     const float fraction = position - static_cast<float>(i);
     const float* samples = buffer.data();
