@@ -36,22 +36,50 @@ template <typename T> TALVANE_INLINE T exp2Fraction(T f) noexcept
     return 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * (c6 + f * c7))))));
 }
 
-template <typename T> TALVANE_INLINE T sinCycles(T phase) noexcept
+// The Taylor series of sin(2 pi a) to the a^11 term: below 6e-9 for |a| <= 1/4.
+template <typename T> TALVANE_INLINE T sinSeries(T a) noexcept
 {
-    // The phase held where an int can hold it (NaN to the bottom: it is put back below), folded
-    // to r in [-1/2, 1/2] and |r| to a in [0, 1/4], where the series is accurate:
-    // sin(2 pi r) = sign(r) sin(2 pi a), a = min(|r|, 1/2 - |r|).
-    const T held = clamp(phase, -4194304.0f, 4194304.0f);
-    const T q = held - toFloat(truncate(held));
-    const T r = q - toFloat(truncate(q + q));
-    const T magnitude = abs(r);
-    const T a = min(magnitude, 0.5f - magnitude);
-    // The Taylor series of sin(2 pi a) to the a^11 term: below 6e-9 for a <= 1/4.
     constexpr float c1 = 6.28318531f, c3 = -41.3417022f, c5 = 81.6052493f, c7 = -76.7058598f;
     constexpr float c9 = 42.0586939f, c11 = -15.0946426f;
     const T a2 = a * a;
-    const T result = copysign(a * (c1 + a2 * (c3 + a2 * (c5 + a2 * (c7 + a2 * (c9 + a2 * c11))))), r);
-    return select(phase == phase, result, phase);
+    return a * (c1 + a2 * (c3 + a2 * (c5 + a2 * (c7 + a2 * (c9 + a2 * c11)))));
+}
+
+// The phase held where an int can hold it (NaN to the bottom: it is put back by the callers),
+// folded to r in [-1/2, 1/2].
+template <typename T> TALVANE_INLINE T foldedPhase(T phase) noexcept
+{
+    const T held = clamp(phase, -4194304.0f, 4194304.0f);
+    const T q = held - toFloat(truncate(held));
+    return q - toFloat(truncate(q + q));
+}
+
+template <typename T> TALVANE_INLINE T sinCycles(T phase) noexcept
+{
+    // |r| folded to a in [0, 1/4], where the series is accurate:
+    // sin(2 pi r) = sign(r) sin(2 pi a), a = min(|r|, 1/2 - |r|).
+    const T r = foldedPhase(phase);
+    const T magnitude = abs(r);
+    const T a = min(magnitude, 0.5f - magnitude);
+    return select(phase == phase, copysign(sinSeries(a), r), phase);
+}
+
+template <typename T> struct SineCosine
+{
+    T sine;
+    T cosine;
+};
+
+template <typename T> TALVANE_INLINE SineCosine<T> sinCosCycles(T phase) noexcept
+{
+    // The sine as sinCycles has it; the cosine from the same fold:
+    // cos(2 pi r) = sin(2 pi (1/4 - |r|)), and 1/4 - |r| lies in [-1/4, 1/4].
+    const T r = foldedPhase(phase);
+    const T magnitude = abs(r);
+    const T a = min(magnitude, 0.5f - magnitude);
+    const T sine = select(phase == phase, copysign(sinSeries(a), r), phase);
+    const T cosine = select(phase == phase, sinSeries(0.25f - magnitude), phase);
+    return {sine, cosine};
 }
 
 template <typename T> TALVANE_INLINE T exp2(T x) noexcept
@@ -125,6 +153,14 @@ TALVANE_INLINE float sinCycles(float phase) noexcept
 TALVANE_INLINE Float4 sinCycles(Float4 phase) noexcept
 {
     return detail::sinCycles(phase);
+}
+
+// sin and cos of 2 pi phase together, for less than the cost of two sines; the sine is
+// sinCycles's to the bit.
+using detail::SineCosine;
+TALVANE_INLINE SineCosine<Float4> sinCosCycles(Float4 phase) noexcept
+{
+    return detail::sinCosCycles(phase);
 }
 
 // 2^x.

@@ -689,6 +689,9 @@ private:
         float growlMixFactor = 0.0f;
         bool growlExtras = false; // core 4
         float extraPulseWidth = 0.0f;
+        // The extra oscillator's offset from the main oscillator's position, as its sine and cosine.
+        float extraOffsetSine = 0.0f;
+        float extraOffsetCosine = 1.0f;
         float coreGain = 1.0f;
 
         // Upper signal, sum, drive and image
@@ -723,7 +726,7 @@ private:
         ChunkArray velocity, amp, punch, body, growl, filter;
         ChunkArray motionPhase, subPhase, mainPhase, detunePhase, noise, time;
         // Waveforms, then what the synthesis hands the filters and the output stage.
-        ChunkArray sinTheta, subWave, mainWave, thirdWave, extraWave;
+        ChunkArray sinTheta, cosTheta, subWave, mainWave, thirdWave, extraWave;
         ChunkArray motionSine, ampShapedUpper, left, right, gain;
         // The glided frequency, the serial pass's own scratch.
         ChunkArray frequency{};

@@ -389,6 +389,11 @@ void TalvaneEngine::prepareBlock(const TalvaneEngineParameters& p) noexcept
     b.growlMixFactor = 0.12f * s.edge + 0.22f * s.bright + 0.32f + 0.22f * s.scrape;
     b.growlExtras = c == growlCore;
     b.extraPulseWidth = std::min(1.0f, b.pulseWidth + 0.18f);
+    // The extra oscillator sits an eighth of a cycle on from the main phase, which the main
+    // oscillator's position has shifted.
+    const double extraOffset = 2.0 * 3.14159265358979 * (0.125 - static_cast<double>(b.phaseShift));
+    b.extraOffsetSine = static_cast<float>(std::sin(extraOffset));
+    b.extraOffsetCosine = static_cast<float>(std::cos(extraOffset));
     b.coreGain = c == abyssalCore ? 0.72f : 1.0f;
 
     b.upperNoiseGain = 2.05f * noiseLevel + 0.72f;
@@ -550,7 +555,11 @@ void TalvaneEngine::renderWaveforms(int numSamples) noexcept
 
     // Runs are padded to whole groups of four; what lies beyond numSamples is never used.
     for (int i = 0; i < numSamples; i += 4)
-        put(c.sinTheta, i, sinCycles(at(c.mainPhase, i) + b.phaseShift));
+    {
+        const auto theta = fm::sinCosCycles(at(c.mainPhase, i) + b.phaseShift);
+        put(c.sinTheta, i, theta.sine);
+        put(c.cosTheta, i, theta.cosine);
+    }
     withWaveform(s.depthRow,
                  [&](auto waveform)
                  {
@@ -578,10 +587,12 @@ void TalvaneEngine::renderWaveforms(int numSamples) noexcept
     if (b.growlExtras)
     {
         const auto extraShape = BassWaveShape::make(b.extraPulseWidth, s.bright, s.scrape);
+        // Its sine from the main oscillator's by the angle sum.
         for (int i = 0; i < numSamples; i += 4)
         {
-            const Float4 phase = at(c.mainPhase, i) + 0.125f;
-            put(c.extraWave, i, 0.18f * bassWave<5>(phase, extraShape, sinCycles(phase)));
+            const Float4 sine =
+                at(c.sinTheta, i) * b.extraOffsetCosine + at(c.cosTheta, i) * b.extraOffsetSine;
+            put(c.extraWave, i, 0.18f * bassWave<5>(at(c.mainPhase, i) + 0.125f, extraShape, sine));
         }
     }
     else
@@ -623,7 +634,7 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
     }
 
     // Then the tone of the main oscillator, in place of its waveform: partials and folding.
-    // sin 3θ and sin 5θ come from the multiple-angle identities.
+    // sin 2θ, sin 3θ and sin 5θ come from the multiple-angle identities.
     for (int i = 0; i < numSamples; i += 4)
     {
         const Float4 mainPosition = at(c.mainPhase, i) + b.phaseShift;
@@ -632,8 +643,8 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
         const Float4 sinSquared = sinTheta * sinTheta;
         const Float4 sin3Theta = sinTheta * (3.0f - 4.0f * sinSquared);
         const Float4 sin5Theta = sinTheta * (5.0f + sinSquared * (16.0f * sinSquared - 20.0f));
-        const Float4 harm =
-            b.harm3 * sin3Theta + b.harm2 * sinCycles(2.0f * mainPosition) + b.harm5 * sin5Theta;
+        const Float4 sin2Theta = 2.0f * sinTheta * at(c.cosTheta, i);
+        const Float4 harm = b.harm3 * sin3Theta + b.harm2 * sin2Theta + b.harm5 * sin5Theta;
         const Float4 folded = sinCycles(b.foldGain * (0.34f * harm + mainWave) * 0.25f);
         // With no grain the upper partial is multiplied by 0: no need for its sine.
         const Float4 upper =
