@@ -158,6 +158,10 @@ TALVANE_INLINE Float4 sinCycles(Float4 phase) noexcept
 // sin and cos of 2 pi phase together, for less than the cost of two sines; the sine is
 // sinCycles's to the bit.
 using detail::SineCosine;
+TALVANE_INLINE SineCosine<float> sinCosCycles(float phase) noexcept
+{
+    return detail::sinCosCycles(phase);
+}
 TALVANE_INLINE SineCosine<Float4> sinCosCycles(Float4 phase) noexcept
 {
     return detail::sinCosCycles(phase);

@@ -33,6 +33,12 @@ const std::vector<Approximation>& approximations()
     static const std::vector<Approximation> table{
         {"sin(2 pi x)", [](float x) { return fm::sinCycles(x); }, [](Float4 x) { return fm::sinCycles(x); },
          [](double x) { return std::sin(2.0 * M_PI * x); }, -40.0f, 40.0f, 2.5e-7, 0.0},
+        {"cos(2 pi x) beside the sine", [](float x) { return fm::sinCosCycles(x).cosine; },
+         [](Float4 x) { return fm::sinCosCycles(x).cosine; },
+         [](double x) { return std::cos(2.0 * M_PI * x); }, -40.0f, 40.0f, 2.5e-7, 0.0},
+        {"sin(2 pi x) beside the cosine", [](float x) { return fm::sinCosCycles(x).sine; },
+         [](Float4 x) { return fm::sinCosCycles(x).sine; }, [](double x) { return std::sin(2.0 * M_PI * x); },
+         -40.0f, 40.0f, 2.5e-7, 0.0},
         {"2^x", [](float x) { return fm::exp2(x); }, [](Float4 x) { return fm::exp2(x); },
          [](double x) { return std::exp2(x); }, -120.0f, 120.0f, 0.0, 2.0e-7},
         {"e^x", [](float x) { return fm::exp(x); }, [](Float4 x) { return fm::exp(x); },
@@ -115,6 +121,8 @@ TEST(FastMath, NotANumberPassesThroughAndTheEdgesHold)
         EXPECT_EQ(std::isnan(a.one(nan)), !power) << a.name;
     }
 
+    EXPECT_EQ(fm::sinCosCycles(0.0f).cosine, 1.0f);
+    EXPECT_EQ(fm::sinCosCycles(0.5f).cosine, -1.0f);
     EXPECT_EQ(fm::sinCycles(0.0f), 0.0f);
     EXPECT_EQ(fm::sinCycles(0.25f), 1.0f);
     EXPECT_EQ(fm::sinCycles(-0.25f), -1.0f);
