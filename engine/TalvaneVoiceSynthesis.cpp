@@ -784,32 +784,42 @@ int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexce
             sounding = n;
     if (sounding == numSamples)
     {
+        // The whole groups, each stage over all of them before the next, so that the processor
+        // overlaps the groups of a stage.
+        const int first = n;
+        const int end = first + (numSamples - first) / 4 * 4;
         Float4 dcLeft = v.dcState[0];
         Float4 dcRight = v.dcState[1];
+        for (int i = first; i < end; i += 4)
+        {
+            const Float4 x = at(c.left, i);
+            put(c.left, i, x - b.dcBlocker.next(x, dcLeft));
+            const Float4 y = at(c.right, i);
+            put(c.right, i, y - b.dcBlocker.next(y, dcRight));
+        }
+        for (int i = first; i < end; i += 4)
+        {
+            const Float4 gain = 1.48f * at(c.gain, i);
+            put(c.left, i, fm::tanh(gain * at(c.left, i)) * outputSaturationCeiling);
+            put(c.right, i, fm::tanh(gain * at(c.right, i)) * outputSaturationCeiling);
+        }
         Float4 lastLeft = v.lastOutput[0];
         Float4 lastRight = v.lastOutput[1];
-        for (; n + 4 <= numSamples && sounding == numSamples; n += 4)
+        for (int i = first; i < end && sounding == numSamples; i += 4)
         {
-            const Float4 gain = 1.48f * at(c.gain, n);
-            const Float4 x = at(c.left, n);
-            const Float4 y = at(c.right, n);
-            const Float4 saturatedLeft =
-                fm::tanh(gain * (x - b.dcBlocker.next(x, dcLeft))) * outputSaturationCeiling;
-            const Float4 saturatedRight =
-                fm::tanh(gain * (y - b.dcBlocker.next(y, dcRight))) * outputSaturationCeiling;
-            const Float4 outputLeft = b.outputSmoothing.next(saturatedLeft, lastLeft);
-            const Float4 outputRight = b.outputSmoothing.next(saturatedRight, lastRight);
-            put(c.left, n, outputLeft);
-            put(c.right, n, outputRight);
+            const Float4 outputLeft = b.outputSmoothing.next(at(c.left, i), lastLeft);
+            const Float4 outputRight = b.outputSmoothing.next(at(c.right, i), lastRight);
+            put(c.left, i, outputLeft);
+            put(c.right, i, outputRight);
             const int withinBounds = simd::laneBits(simd::abs(outputLeft) <= Float4(8.0f) &&
                                                     simd::abs(outputRight) <= Float4(8.0f));
             for (int lane = 0; lane < 4 && sounding == numSamples; ++lane)
                 if ((withinBounds >> lane & 1) == 0)
-                    sounding = n + lane;
+                    sounding = i + lane;
         }
         v.dcState = {simd::firstLane(dcLeft), simd::firstLane(dcRight)};
         v.lastOutput = {simd::firstLane(lastLeft), simd::firstLane(lastRight)};
-        for (; n < numSamples && sounding == numSamples; ++n)
+        for (n = end; n < numSamples && sounding == numSamples; ++n)
             if (!step(n))
                 sounding = n;
     }
