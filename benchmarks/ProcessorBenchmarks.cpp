@@ -199,6 +199,9 @@ void ProcessorEveryFactoryPreset(benchmark::State& state)
     double cpuSeconds = 0.0;
     double worstPercent = 0.0;
     int worstPreset = -1;
+    // A preset has its own effects, so each is held to 150 times real time (0.67 % of a core).
+    constexpr double presetBudgetPercent = 100.0 / 150.0;
+    int presetsOverBudget = 0;
     for (auto _ : state)
     {
         for (int preset = 0; preset < factoryPresetCount; ++preset)
@@ -211,6 +214,8 @@ void ProcessorEveryFactoryPreset(benchmark::State& state)
             const double presetSeconds = renderBlocks(*processor, buffer, blocks, noteOn());
             cpuSeconds += presetSeconds;
             const double percent = 100.0 * presetSeconds / secondsOf(blocks);
+            if (percent > presetBudgetPercent)
+                ++presetsOverBudget;
             if (percent > worstPercent)
             {
                 worstPercent = percent;
@@ -222,6 +227,7 @@ void ProcessorEveryFactoryPreset(benchmark::State& state)
                cpuSeconds);
     state.counters["worst_cpu_percent"] = worstPercent;
     state.counters["worst_preset"] = worstPreset;
+    state.counters["presets_over_budget"] = presetsOverBudget;
 }
 } // namespace
 
