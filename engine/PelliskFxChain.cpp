@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)
 #include <xmmintrin.h>
@@ -137,6 +138,33 @@ TALVANE_INLINE Float4 readLanes(const PelliskFxEngine::DelayBuffer* const (&line
     const Float4 first = fromLanes(a[0], a[1], a[2], a[3]);
     const Float4 second = fromLanes(b[0], b[1], b[2], b[3]);
     return first + fraction * (second - first);
+}
+
+// Four successive taps of one line, given the write index at each, lane for lane the same as
+// DelayBuffer::read. Taps on neighbouring slots, the usual case, are loaded together.
+TALVANE_INLINE Float4 readAlong(const PelliskFxEngine::DelayBuffer& line, Float4 writeIndex, Float4 delay)
+{
+    using namespace talvane::simd;
+    const int n = line.size();
+    const Float4 length(static_cast<float>(n));
+    const Float4 longest = length - 2.0f;
+    Float4 clamped = select(delay <= longest, delay, longest);
+    clamped = select(clamped < Float4(1.0f), Float4(1.0f), clamped);
+    Float4 position = writeIndex - clamped;
+    position = select(position < Float4(0.0f), position + length, position);
+    position = select(position >= length, position - length, position);
+    const Float4 whole = toFloat(truncate(position));
+    const float first = firstLane(whole);
+    if (allTrue(whole == Float4(first) + fromLanes(0.0f, 1.0f, 2.0f, 3.0f)) && first >= 0.0f &&
+        first + 4.0f < static_cast<float>(n))
+    {
+        const float* samples = line.buffer.data() + static_cast<int>(first);
+        const Float4 a = Float4::load(samples);
+        const Float4 b = Float4::load(samples + 1);
+        return a + (position - whole) * (b - a);
+    }
+    const PelliskFxEngine::DelayBuffer* const same[4] = {&line, &line, &line, &line};
+    return readLanes(same, length, writeIndex, delay);
 }
 
 // Four taps from lines that are always pushed together, and so share their length and write
@@ -1002,29 +1030,16 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     auto f = reverbInputFilterState;
     float peak = block.reverbPeak;
 
-    // The eight lines as two groups of four; lines switched out by the performance mode keep
-    // their damping state and read as 0.
-    const Float4 baseSecondsLow = Float4::load(reverbBaseSeconds);
-    const Float4 baseSecondsHigh = Float4::load(reverbBaseSeconds + 4);
-    const Float4 phaseOffsetLow = Float4::load(reverbPhaseOffsets);
-    const Float4 phaseOffsetHigh = Float4::load(reverbPhaseOffsets + 4);
-    const Float4 sideSign = Float4::load(reverbSideSigns);
-    const float highLineNumbers[4] = {4.0f, 5.0f, 6.0f, 7.0f};
-    const auto highLinesActive = Float4::load(highLineNumbers) < Float4(lineCountFloat);
-    Float4 dampLow = Float4::load(reverbDampState.data());
-    Float4 dampHigh = Float4::load(reverbDampState.data() + 4);
-
+    // The input path first, over the whole range: it reads nothing the lines write, and the
+    // line loop below is left with fewer values to keep in registers.
+    float* inMidRow = block.lfo[2];
+    float* inSideRow = block.lfo[3];
     for (int n = begin; n < end; ++n)
     {
         if (!runs(n))
             continue;
-        const float amount = c(reverbAmountSlot, n);
-        const float size01 = c(reverbSizeSlot, n);
-        const float wet = c(reverbWetSlot, n);
-        const float l = left[n];
-        const float r = right[n];
-        const float inL = fed ? l : 0.0f;
-        const float inR = fed ? r : 0.0f;
+        const float inL = fed ? left[n] : 0.0f;
+        const float inR = fed ? right[n] : 0.0f;
 
         float preMs = style.preDelayMs;
         if (block.modulatedPreDelay)
@@ -1041,21 +1056,116 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         f[1] += (pR - f[1]) * c6;
         f[2] += ((pL - f[0]) - f[2]) * c7;
         f[3] += ((pR - f[1]) - f[3]) * c7;
-        const float inMid = (f[2] + f[3]) * 0.5f;
-        const float inSide = (f[2] - f[3]) * 0.5f;
+        inMidRow[n] = (f[2] + f[3]) * 0.5f;
+        inSideRow[n] = (f[2] - f[3]) * 0.5f;
+    }
+    reverbInputFilterState = f;
 
-        const float size = (style.sizeMin + (style.sizeMax - style.sizeMin) * size01) * 1.18f + 0.62f;
-        Float4 delayLow = baseSecondsLow * size * block.rate;
-        Float4 delayHigh = baseSecondsHigh * size * block.rate;
-        if (block.cloudReverb)
+    // The eight lines as two groups of four; lines switched out by the performance mode keep
+    // their damping state and read as 0.
+    const Float4 baseSecondsLow = Float4::load(reverbBaseSeconds);
+    const Float4 baseSecondsHigh = Float4::load(reverbBaseSeconds + 4);
+    const Float4 phaseOffsetLow = Float4::load(reverbPhaseOffsets);
+    const Float4 phaseOffsetHigh = Float4::load(reverbPhaseOffsets + 4);
+    const Float4 sideSign = Float4::load(reverbSideSigns);
+    const float highLineNumbers[4] = {4.0f, 5.0f, 6.0f, 7.0f};
+    const auto highLinesActive = Float4::load(highLineNumbers) < Float4(lineCountFloat);
+    Float4 dampLow = Float4::load(reverbDampState.data());
+    Float4 dampHigh = Float4::load(reverbDampState.data() + 4);
+    auto& lines = reverbLines;
+    const auto lineScale = [&](float size01)
+    { return (style.sizeMin + (style.sizeMax - style.sizeMin) * size01) * 1.18f + 0.62f; };
+    const auto cloudSwing = [](float amount) { return 2.0f + 7.0f * amount; };
+
+    // With settled controls every line's delay stays near its base length, far longer than a
+    // stretch of samples shorter than the shortest delay: within such a stretch every tap reads
+    // samples written before it, so the taps are read first, one line at a time, four samples
+    // at a time, by the same lane arithmetic as the sample-by-sample read.
+    int stretch = 0;
+    int readAheadEnd = begin;
+    float* tapRows[numReverbLines];
+    for (size_t line = 0; line < numReverbLines; ++line)
+        tapRows[line] = reverbTapScratch.data() + line * rowLength;
+    const auto readTapsAhead = [&](int from, int to)
+    {
+        const float size = lineScale(c(reverbSizeSlot, from));
+        const float swing = cloudSwing(c(reverbAmountSlot, from));
+        const Float4 laneOffsets = fromLanes(0.0f, 1.0f, 2.0f, 3.0f);
+        for (size_t line = 0; line < numReverbLines; ++line)
         {
-            const float swing = 2.0f + 7.0f * amount;
-            delayLow += fastSin(phaseOffsetLow + modPhase[n]) * swing;
-            delayHigh += fastSin(phaseOffsetHigh + modPhase[n]) * swing;
+            const DelayBuffer& buffer = lines[line];
+            const float length = static_cast<float>(buffer.size());
+            const Float4 base(reverbBaseSeconds[line] * size * block.rate);
+            for (int n = from; n < to; n += 4)
+            {
+                Float4 writeIndex = Float4(static_cast<float>(buffer.writeIndex + (n - from))) + laneOffsets;
+                writeIndex = select(writeIndex >= Float4(length), writeIndex - length, writeIndex);
+                Float4 delay = base;
+                if (block.cloudReverb)
+                    delay += fastSin(Float4(reverbPhaseOffsets[line]) + Float4::load(modPhase + n)) * swing;
+                readAlong(buffer, writeIndex, delay).store(tapRows[line] + n);
+            }
         }
-        auto& lines = reverbLines;
-        const Float4 tapsLow = readFour(lines[0], lines[1], lines[2], lines[3], delayLow);
-        const Float4 tapsHigh = readFour(lines[4], lines[5], lines[6], lines[7], delayHigh);
+    };
+    if constexpr (std::is_same_v<Controls, SettledControls>)
+    {
+        const int length = lines[0].size();
+        const bool linesUsable =
+            std::all_of(lines.begin(), lines.end(),
+                        [&](const DelayBuffer& line) {
+                            return line.size() == length && line.writeIndex >= 0 && line.writeIndex < length;
+                        });
+        if (linesUsable && length > 3 && !reverbTapScratch.empty())
+        {
+            float shortest = reverbBaseSeconds[0] * lineScale(c(reverbSizeSlot, begin)) * block.rate;
+            if (block.cloudReverb)
+                shortest -= cloudSwing(c(reverbAmountSlot, begin)) + 1.0f;
+            shortest = std::min(shortest, static_cast<float>(length) - 2.0f);
+            // A tap at delay d from sample k of the stretch reaches back before the stretch
+            // while k + 1 < d; the margin covers the rounding of the delay.
+            if (shortest > 8.0f)
+                stretch = static_cast<int>(shortest) - 3;
+        }
+    }
+
+    for (int n = begin; n < end; ++n)
+    {
+        if (!runs(n))
+            continue;
+        const float amount = c(reverbAmountSlot, n);
+        const float size01 = c(reverbSizeSlot, n);
+        const float wet = c(reverbWetSlot, n);
+        const float l = left[n];
+        const float r = right[n];
+        const float inMid = inMidRow[n];
+        const float inSide = inSideRow[n];
+
+        Float4 tapsLow;
+        Float4 tapsHigh;
+        if (stretch > 0)
+        {
+            if (n >= readAheadEnd)
+            {
+                readAheadEnd = std::min(end, n + stretch);
+                readTapsAhead(n, readAheadEnd);
+            }
+            tapsLow = fromLanes(tapRows[0][n], tapRows[1][n], tapRows[2][n], tapRows[3][n]);
+            tapsHigh = fromLanes(tapRows[4][n], tapRows[5][n], tapRows[6][n], tapRows[7][n]);
+        }
+        else
+        {
+            const float size = lineScale(size01);
+            Float4 delayLow = baseSecondsLow * size * block.rate;
+            Float4 delayHigh = baseSecondsHigh * size * block.rate;
+            if (block.cloudReverb)
+            {
+                const float swing = cloudSwing(amount);
+                delayLow += fastSin(phaseOffsetLow + modPhase[n]) * swing;
+                delayHigh += fastSin(phaseOffsetHigh + modPhase[n]) * swing;
+            }
+            tapsLow = readFour(lines[0], lines[1], lines[2], lines[3], delayLow);
+            tapsHigh = readFour(lines[4], lines[5], lines[6], lines[7], delayHigh);
+        }
 
         const float c8 = c.coefficient(reverbDamping, n);
         dampLow += (tapsLow - dampLow) * c8;
@@ -1113,6 +1223,5 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     }
     dampLow.store(reverbDampState.data());
     dampHigh.store(reverbDampState.data() + 4);
-    reverbInputFilterState = f;
     block.reverbPeak = peak;
 }
