@@ -1083,9 +1083,7 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     // at a time, by the same lane arithmetic as the sample-by-sample read.
     int stretch = 0;
     int readAheadEnd = begin;
-    float* tapRows[numReverbLines];
-    for (size_t line = 0; line < numReverbLines; ++line)
-        tapRows[line] = reverbTapScratch.data() + line * rowLength;
+    float* tapsAhead = reverbTapScratch.data();
     const auto readTapsAhead = [&](int from, int to)
     {
         const float size = lineScale(c(reverbSizeSlot, from));
@@ -1103,7 +1101,9 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
                 Float4 delay = base;
                 if (block.cloudReverb)
                     delay += fastSin(Float4(reverbPhaseOffsets[line]) + Float4::load(modPhase + n)) * swing;
-                readAlong(buffer, writeIndex, delay).store(tapRows[line] + n);
+                const auto taps = lanesOf(readAlong(buffer, writeIndex, delay));
+                for (size_t k = 0; k < 4; ++k)
+                    tapsAhead[(static_cast<size_t>(n) + k) * numReverbLines + line] = taps[k];
             }
         }
     };
@@ -1149,8 +1149,8 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
                 readAheadEnd = std::min(end, n + stretch);
                 readTapsAhead(n, readAheadEnd);
             }
-            tapsLow = fromLanes(tapRows[0][n], tapRows[1][n], tapRows[2][n], tapRows[3][n]);
-            tapsHigh = fromLanes(tapRows[4][n], tapRows[5][n], tapRows[6][n], tapRows[7][n]);
+            tapsLow = Float4::load(tapsAhead + static_cast<size_t>(n) * numReverbLines);
+            tapsHigh = Float4::load(tapsAhead + static_cast<size_t>(n) * numReverbLines + 4);
         }
         else
         {
