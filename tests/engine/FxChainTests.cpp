@@ -533,6 +533,38 @@ TEST(FxChunks, BlockLongerThanPreparedMatchesOnePreparedForItsLength)
     }
 }
 
+// Blocks far longer than the reverb's shortest line run the lines in several stretches; short
+// blocks run them in one. Every reverb type at the smallest and largest size renders the same
+// either way, at the lowest and a high rate.
+TEST(FxChunks, ReverbRendersTheSameInLongAndShortBlocks)
+{
+    constexpr int longBlock = 4096;
+    constexpr int shortBlock = 64;
+    for (const double rate : {22050.0, 96000.0})
+        for (int type = 0; type < 6; ++type)
+            for (const float size : {0.0f, 1.0f})
+            {
+                SCOPED_TRACE(::testing::Message() << rate << " Hz, type " << type << ", size " << size);
+                Fx whole;
+                Fx pieces;
+                whole.prepare(rate, longBlock);
+                pieces.prepare(rate, shortBlock);
+                PelliskFxParameters p = everyEffectOn(2);
+                p.reverbType = type;
+                p.reverbSize = size;
+                for (int block = 0; block < 3; ++block)
+                {
+                    Stereo a = noise(longBlock, 0.5f, static_cast<unsigned>(block + 7));
+                    Stereo b = a;
+                    whole.process(a.left.data(), a.right.data(), longBlock, p);
+                    for (int offset = 0; offset < longBlock; offset += shortBlock)
+                        pieces.process(b.left.data() + offset, b.right.data() + offset, shortBlock, p);
+                    ASSERT_TRUE(bitIdentical(a.left, b.left)) << "block " << block;
+                    ASSERT_TRUE(bitIdentical(a.right, b.right)) << "block " << block;
+                }
+            }
+}
+
 TEST(FxMono, BlockLongerThanPreparedPassesThroughUntouched)
 {
     Fx engine;
