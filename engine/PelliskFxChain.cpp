@@ -109,18 +109,25 @@ TALVANE_INLINE std::array<float, 4> lanesOf(Float4 x)
     return lanes;
 }
 
+// Where four taps fall in their lines, lane for lane the same as DelayBuffer::read.
+TALVANE_INLINE Float4 tapPositions(Float4 length, Float4 writeIndex, Float4 delay)
+{
+    using namespace talvane::simd;
+    const Float4 longest = length - 2.0f;
+    delay = select(delay <= longest, delay, longest);
+    delay = select(delay < Float4(1.0f), Float4(1.0f), delay);
+    const Float4 position = writeIndex - delay;
+    const Float4 wrapped = select(position < Float4(0.0f), position + length, position);
+    return select(wrapped >= length, wrapped - length, wrapped);
+}
+
 // Four taps at once, lane for lane the same as DelayBuffer::read, given each lane's line length
 // and write index.
 TALVANE_INLINE Float4 readLanes(const PelliskFxEngine::DelayBuffer* const (&lines)[4], Float4 length,
                                 Float4 writeIndex, Float4 delay)
 {
     using namespace talvane::simd;
-    const Float4 longest = length - 2.0f;
-    delay = select(delay <= longest, delay, longest);
-    delay = select(delay < Float4(1.0f), Float4(1.0f), delay);
-    Float4 position = writeIndex - delay;
-    position = select(position < Float4(0.0f), position + length, position);
-    position = select(position >= length, position - length, position);
+    const Float4 position = tapPositions(length, writeIndex, delay);
     const Float4 fraction = position - toFloat(truncate(position));
 
     const auto at = lanesOf(position);
@@ -147,12 +154,7 @@ TALVANE_INLINE Float4 readAlong(const PelliskFxEngine::DelayBuffer& line, Float4
     using namespace talvane::simd;
     const int n = line.size();
     const Float4 length(static_cast<float>(n));
-    const Float4 longest = length - 2.0f;
-    Float4 clamped = select(delay <= longest, delay, longest);
-    clamped = select(clamped < Float4(1.0f), Float4(1.0f), clamped);
-    Float4 position = writeIndex - clamped;
-    position = select(position < Float4(0.0f), position + length, position);
-    position = select(position >= length, position - length, position);
+    const Float4 position = tapPositions(length, writeIndex, delay);
     const Float4 whole = toFloat(truncate(position));
     const float first = firstLane(whole);
     if (allTrue(whole == Float4(first) + fromLanes(0.0f, 1.0f, 2.0f, 3.0f)) && first >= 0.0f &&
