@@ -8,11 +8,10 @@
 #include "editor/PluginEditor.h"
 #include "editor/pages/PresetsPage.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetCategories.h"
 
 namespace
 {
-const juce::String allSoundsCategory{"All Sounds"};
-const juce::String userCategory{"User"};
 const juce::String presetFileExtension{".qxpreset"};
 const juce::String presetFilePattern{"*.qxpreset"};
 const juce::String fallbackPresetFileName{"Talvane Vesk Preset"};
@@ -73,7 +72,7 @@ juce::File TalvaneVeskAudioProcessorEditor::withPresetExtension(const juce::File
 juce::String TalvaneVeskAudioProcessorEditor::getStripCategory() const
 {
     const auto text = categoryBox.getText();
-    return text.isEmpty() ? allSoundsCategory : text;
+    return text.isEmpty() ? presetCategories::allSounds : text;
 }
 
 void TalvaneVeskAudioProcessorEditor::refreshPresetsPage()
@@ -91,7 +90,8 @@ void TalvaneVeskAudioProcessorEditor::refreshPresetControls()
     const auto categories = processor.getFactoryCategories();
     categoryBox.clear(juce::dontSendNotification);
     categoryBox.addItemList(categories, 1);
-    const auto category = categories.contains(previousCategory) ? previousCategory : allSoundsCategory;
+    const auto category =
+        categories.contains(previousCategory) ? previousCategory : presetCategories::allSounds;
     categoryBox.setText(category, juce::dontSendNotification);
 
     presetBox.clear(juce::dontSendNotification);
@@ -223,7 +223,7 @@ void TalvaneVeskAudioProcessorEditor::completePresetLoad(const juce::File& chose
     // foreign, malformed or too large leaves the sound and the strip as they were.
     if (chosen != juce::File() && processor.loadUserPresetFromFile(chosen))
     {
-        categoryBox.setText(userCategory, juce::dontSendNotification);
+        categoryBox.setText(presetCategories::user, juce::dontSendNotification);
         refreshPresetControls();
     }
     fileChooser.reset();
@@ -268,9 +268,10 @@ void TalvaneVeskAudioProcessorEditor::completePresetSave(const juce::File& chose
 void TalvaneVeskAudioProcessorEditor::savePresetTo(const juce::File& target)
 {
     // Only a written file changes the current preset; a failed write leaves everything as it was.
-    if (!processor.saveCurrentPresetToFile(target, target.getFileNameWithoutExtension(), userCategory))
+    if (!processor.saveCurrentPresetToFile(target, target.getFileNameWithoutExtension(),
+                                           presetCategories::user))
         return;
 
-    categoryBox.setText(userCategory, juce::dontSendNotification);
+    categoryBox.setText(presetCategories::user, juce::dontSendNotification);
     refreshPresetControls();
 }

@@ -1,5 +1,6 @@
 #include "processor/FactoryPresetTables.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetCategories.h"
 
 // The preset library: one index space over the factory presets and the cached
 // user presets, lookups by category and name, favourites and user preset files.
@@ -8,9 +9,6 @@
 
 namespace
 {
-const juce::String allSoundsCategory{"All Sounds"};
-const juce::String favouritesCategory{"Favourites"};
-const juce::String userCategory{"User"};
 const juce::String factoryKeyPrefix{"F:"};
 const juce::String userKeyPrefix{"U:"};
 const juce::String defaultUserPresetName{"Talvane User Preset"};
@@ -18,7 +16,7 @@ const juce::String defaultUserPresetName{"Talvane User Preset"};
 juce::String normaliseCategory(const juce::String& category)
 {
     const auto trimmed = category.trim();
-    return trimmed.isEmpty() ? allSoundsCategory : trimmed;
+    return trimmed.isEmpty() ? presetCategories::allSounds : trimmed;
 }
 
 int findByName(const juce::Array<TalvaneVeskAudioProcessor::PresetData>& presets, const juce::String& name)
@@ -85,12 +83,12 @@ int TalvaneVeskAudioProcessor::findFactoryPresetIndex(const juce::String& catego
         return position < 0 ? -1 : factoryCount + position;
     };
 
-    if (c == userCategory)
+    if (c == presetCategories::user)
         return findUser();
 
     // "Favourites" matches by name alone, so a browser showing that list can load
     // any entry.
-    const bool anyCategory = c == allSoundsCategory || c == favouritesCategory;
+    const bool anyCategory = c == presetCategories::allSounds || c == presetCategories::favourites;
     for (int i = 0; i < factoryCount; ++i)
     {
         const auto& preset = factoryPresets.getReference(i);
@@ -147,11 +145,11 @@ bool TalvaneVeskAudioProcessor::toggleCurrentPresetFavourite()
 
 juce::StringArray TalvaneVeskAudioProcessor::getFactoryCategories() const
 {
-    juce::StringArray categories{allSoundsCategory, favouritesCategory};
+    juce::StringArray categories{presetCategories::allSounds, presetCategories::favourites};
     for (const auto* bank : factoryBankNames)
         categories.add(bank);
     if (!userPresets.isEmpty())
-        categories.add(userCategory);
+        categories.add(presetCategories::user);
     return categories;
 }
 
@@ -160,14 +158,14 @@ juce::StringArray TalvaneVeskAudioProcessor::getFactoryPresetNames(const juce::S
     const auto c = normaliseCategory(category);
     juce::StringArray names;
 
-    if (c == userCategory)
+    if (c == presetCategories::user)
     {
         for (const auto& preset : userPresets)
             names.add(preset.name);
         return names;
     }
 
-    if (c == favouritesCategory)
+    if (c == presetCategories::favourites)
     {
         for (const auto& preset : factoryPresets)
             if (isPresetFavourite(preset.name, true))
@@ -178,7 +176,7 @@ juce::StringArray TalvaneVeskAudioProcessor::getFactoryPresetNames(const juce::S
         return names;
     }
 
-    const bool all = c == allSoundsCategory;
+    const bool all = c == presetCategories::allSounds;
     for (const auto& preset : factoryPresets)
         if (all || preset.category == c)
             names.add(preset.name);
@@ -202,7 +200,7 @@ bool TalvaneVeskAudioProcessor::loadUserPresetFromFile(const juce::File& file)
     if (!readPresetFile(file, preset))
         return false;
 
-    preset.category = userCategory;
+    preset.category = presetCategories::user;
     cacheUserPreset(preset);
     applyPresetData(preset);
     currentPresetIsFactory = false;
@@ -220,7 +218,7 @@ bool TalvaneVeskAudioProcessor::saveCurrentPresetToFile(const juce::File& file, 
     // File names may carry line breaks and other control characters; the favourites and the
     // host state, which hold preset names, may not.
     preset.name = name.isEmpty() ? defaultUserPresetName : storablePresetName(name);
-    preset.category = category.isEmpty() ? userCategory : category;
+    preset.category = category.isEmpty() ? presetCategories::user : category;
 
     if (!writePresetFile(file, preset))
         return false;

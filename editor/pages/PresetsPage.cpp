@@ -3,6 +3,7 @@
 #include "editor/EditorFont.h"
 #include "editor/pages/PanelFrame.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetCategories.h"
 
 #include <algorithm>
 
@@ -14,7 +15,6 @@ const juce::String allSourcesName{"All"};
 const juce::String factorySourceName{"Factory"};
 const juce::String userSourceName{"User"};
 const juce::String favouritesName{"Favourites"};
-const juce::String allSoundsCategory{"All Sounds"};
 
 const juce::Colour factoryAccent{156, 176, 210};
 const juce::Colour userAccent{216, 222, 236};
@@ -167,11 +167,11 @@ void TalvaneVeskAudioProcessorEditor::PresetsPage::configureTextEditor(juce::Tex
 
 void TalvaneVeskAudioProcessorEditor::PresetsPage::refreshCategories()
 {
-    const auto kept = textOr(categoryFilterBox.getText(), allSoundsCategory);
+    const auto kept = textOr(categoryFilterBox.getText(), presetCategories::allSounds);
     const auto categories = processor.getFactoryCategories();
     categoryFilterBox.clear(juce::dontSendNotification);
     categoryFilterBox.addItemList(categories, 1);
-    categoryFilterBox.setText(categories.contains(kept) ? kept : allSoundsCategory,
+    categoryFilterBox.setText(categories.contains(kept) ? kept : presetCategories::allSounds,
                               juce::dontSendNotification);
 }
 
@@ -179,8 +179,9 @@ void TalvaneVeskAudioProcessorEditor::PresetsPage::rebuildPresetList(bool keepSe
 {
     const auto targetName = keepSelection ? processor.getCurrentPresetName() : juce::String();
     const auto source = textOr(sourceBox.getText(), allSourcesName);
-    const auto category =
-        source == favouritesName ? favouritesName : textOr(categoryFilterBox.getText(), allSoundsCategory);
+    const auto category = source == favouritesName
+                              ? favouritesName
+                              : textOr(categoryFilterBox.getText(), presetCategories::allSounds);
     const auto search = searchEditor.getText().trim().toLowerCase();
     const int factoryCount = processor.getBuiltInFactoryPresetCount();
 
@@ -238,7 +239,7 @@ void TalvaneVeskAudioProcessorEditor::PresetsPage::applySourceRule()
     {
         categoryFilterBox.setEnabled(true);
         if (categoryFilterBox.getText() == favouritesName)
-            categoryFilterBox.setText(allSoundsCategory, juce::dontSendNotification);
+            categoryFilterBox.setText(presetCategories::allSounds, juce::dontSendNotification);
     }
     rebuildPresetList(true);
 }

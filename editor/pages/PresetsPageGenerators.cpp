@@ -4,6 +4,7 @@
 
 #include "editor/pages/PresetsPage.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetCategories.h"
 
 #include <vector>
 
@@ -11,8 +12,8 @@ namespace
 {
 bool isBankCategory(const juce::String& category)
 {
-    return category.isNotEmpty() && category != "All Sounds" && category != "User" &&
-           category != "Favourites";
+    return category.isNotEmpty() && category != presetCategories::allSounds &&
+           category != presetCategories::user && category != presetCategories::favourites;
 }
 } // namespace
 
@@ -24,7 +25,7 @@ void TalvaneVeskAudioProcessorEditor::PresetsPage::createInspiredPreset(bool evo
     {
         const auto categoryText = categoryFilterBox.getText().trim();
         const bool useBank = isBankCategory(categoryText);
-        const auto searchCategory = useBank ? categoryText : juce::String("All Sounds");
+        const auto searchCategory = useBank ? categoryText : presetCategories::allSounds;
         const int factoryCount = processor.getBuiltInFactoryPresetCount();
 
         std::vector<int> candidates;
