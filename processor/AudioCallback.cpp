@@ -219,8 +219,8 @@ float atMostOne(float x) noexcept
     return std::min(x, 1.0f);
 }
 
-// Both run four samples at a time: the compiler leaves these loops scalar, and they cost a good
-// part of an idle block.
+// Runs four samples at a time: the compiler leaves this loop scalar, and it costs a good part
+// of an idle block.
 bool isRunaway(const juce::AudioBuffer<float>& buffer) noexcept
 {
     using talvane::simd::Float4;
@@ -242,26 +242,10 @@ bool isRunaway(const juce::AudioBuffer<float>& buffer) noexcept
     return false;
 }
 
+// Finite here: isRunaway has passed the buffer.
 float peakOf(const juce::AudioBuffer<float>& buffer) noexcept
 {
-    using talvane::simd::Float4;
-    const int numSamples = buffer.getNumSamples();
-    const int wholeGroups = numSamples - numSamples % 4;
-    Float4 groupPeak(0.0f);
-    float peak = 0.0f;
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        const float* samples = buffer.getReadPointer(channel);
-        for (int i = 0; i < wholeGroups; i += 4)
-            groupPeak = talvane::simd::max(groupPeak, talvane::simd::abs(Float4::load(samples + i)));
-        for (int i = wholeGroups; i < numSamples; ++i)
-            peak = std::max(peak, std::abs(samples[i]));
-    }
-    float lanes[4];
-    groupPeak.store(lanes);
-    for (const float lane : lanes)
-        peak = std::max(peak, lane);
-    return peak;
+    return buffer.getMagnitude(0, buffer.getNumSamples());
 }
 } // namespace
 
