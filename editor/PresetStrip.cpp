@@ -16,9 +16,14 @@ const juce::String presetFileExtension{".qxpreset"};
 const juce::String presetFilePattern{"*.qxpreset"};
 const juce::String fallbackPresetFileName{"Talvane Vesk Preset"};
 
+juce::String favouriteStar(bool favourite)
+{
+    return juce::String::fromUTF8(favourite ? "\xe2\x98\x85" : "\xe2\x98\x86");
+}
+
 juce::String presetItemText(const juce::String& name, bool favourite)
 {
-    return juce::String::fromUTF8(favourite ? "\xe2\x98\x85 " : "\xe2\x98\x86 ") + name;
+    return favouriteStar(favourite) + " " + name;
 }
 
 // A preset name as a file name that stays where it is put: no path separators or characters
@@ -118,8 +123,7 @@ void TalvaneVeskAudioProcessorEditor::refreshPresetControls()
 
 void TalvaneVeskAudioProcessorEditor::updatePresetFavouriteButton()
 {
-    favouriteButton.setButtonText(
-        juce::String::fromUTF8(processor.isCurrentPresetFavourite() ? "\xe2\x98\x85" : "\xe2\x98\x86"));
+    favouriteButton.setButtonText(favouriteStar(processor.isCurrentPresetFavourite()));
     favouriteButton.repaint();
 }
 
