@@ -474,19 +474,27 @@ void TalvaneVeskAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, j
         const float sharedWeight = (1.0f - g) * 0.5f;
         const float* dryLeft = dryBuffer.getReadPointer(0);
         const float* dryRight = dryBuffer.getReadPointer(dryChannels >= 2 ? 1 : 0);
+        // The states in locals: as members, each write to the buffer could alias them, and every
+        // sample would wait on storing and reloading them.
+        float dryLow = dryLowState;
+        float wetLowLeft = wetLowStateLeft;
+        float wetLowRight = wetLowStateRight;
         for (int i = 0; i < numSamples; ++i)
         {
             const float wetLeft = left[i];
             const float wetRight = right != nullptr ? right[i] : wetLeft;
             const float dryMid = 0.5f * (dryLeft[i] + dryRight[i]);
-            dryLowState += a * (dryMid - dryLowState);
-            wetLowStateLeft += a * (wetLeft - wetLowStateLeft);
-            wetLowStateRight += a * (wetRight - wetLowStateRight);
-            const float shared = sharedWeight * (wetLowStateLeft + wetLowStateRight);
-            left[i] = wetLeft - wetLowStateLeft + g * dryLowState + shared;
+            dryLow += a * (dryMid - dryLow);
+            wetLowLeft += a * (wetLeft - wetLowLeft);
+            wetLowRight += a * (wetRight - wetLowRight);
+            const float shared = sharedWeight * (wetLowLeft + wetLowRight);
+            left[i] = wetLeft - wetLowLeft + g * dryLow + shared;
             if (right != nullptr)
-                right[i] = wetRight - wetLowStateRight + g * dryLowState + shared;
+                right[i] = wetRight - wetLowRight + g * dryLow + shared;
         }
+        dryLowState = dryLow;
+        wetLowStateLeft = wetLowLeft;
+        wetLowStateRight = wetLowRight;
 
         if (isRunaway(buffer))
         {
