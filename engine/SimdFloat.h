@@ -136,6 +136,14 @@ TALVANE_INLINE Float4 interleaveHigh(Float4 a, Float4 b) noexcept
 {
     return _mm_unpackhi_ps(a.v, b.v);
 }
+// Half HalfOfA of a (0: lanes 0 and 1, 1: lanes 2 and 3) in lanes 0 and 1, then half HalfOfB of b.
+template <int HalfOfA, int HalfOfB> TALVANE_INLINE Float4 joinHalves(Float4 a, Float4 b) noexcept
+{
+    static_assert((HalfOfA == 0 || HalfOfA == 1) && (HalfOfB == 0 || HalfOfB == 1));
+    constexpr int order =
+        (2 * HalfOfA) | (2 * HalfOfA + 1) << 2 | (2 * HalfOfB) << 4 | (2 * HalfOfB + 1) << 6;
+    return _mm_shuffle_ps(a.v, b.v, order);
+}
 // Two floats into lanes 0 and 1 (lanes 2 and 3 zero), and lanes 0 and 1 back.
 TALVANE_INLINE Float4 loadPair(const float* p) noexcept
 {
@@ -351,6 +359,11 @@ TALVANE_INLINE Float4 interleaveLow(Float4 a, Float4 b) noexcept
 TALVANE_INLINE Float4 interleaveHigh(Float4 a, Float4 b) noexcept
 {
     return lanes([&](int i) { return i % 2 == 0 ? a.v[2 + i / 2] : b.v[2 + i / 2]; });
+}
+template <int HalfOfA, int HalfOfB> TALVANE_INLINE Float4 joinHalves(Float4 a, Float4 b) noexcept
+{
+    static_assert((HalfOfA == 0 || HalfOfA == 1) && (HalfOfB == 0 || HalfOfB == 1));
+    return lanes([&](int i) { return i < 2 ? a.v[2 * HalfOfA + i] : b.v[2 * HalfOfB + i - 2]; });
 }
 TALVANE_INLINE Float4 loadPair(const float* p) noexcept
 {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 using namespace talvane::voicemath;
 
@@ -161,6 +163,62 @@ template <typename Action> void withMode(int mode, Action&& action)
 {
     talvane::withChoice<4>(mode >= 1 && mode <= 3 ? mode : 0, std::forward<Action>(action));
 }
+
+// The steps of Svf::process in each lane, each lane a filter of its own with its own input and
+// coefficients; the mode picks the output.
+template <int Mode> struct SvfLanes
+{
+    using Float4 = talvane::simd::Float4;
+
+    Float4 low, band;
+    float k;
+
+    SvfLanes(const float (&lows)[4], const float (&bands)[4], float damping) noexcept
+        : low(Float4::load(lows))
+        , band(Float4::load(bands))
+        , k(damping)
+    {
+    }
+
+    TALVANE_INLINE Float4 step(Float4 input, Float4 a1, Float4 a2, Float4 a3) noexcept
+    {
+        namespace simd = talvane::simd;
+        const Float4 zero = 0.0f;
+        const Float4 x = simd::select(simd::abs(input) <= Float4(3.4028235e38f), input, zero);
+        const Float4 d = x - low;
+        const Float4 bandOut = a1 * band + a2 * d;
+        const Float4 lowOut = low + a2 * band + a3 * d;
+        const Float4 newLow = 2.0f * lowOut - low;
+        const Float4 newBand = 2.0f * bandOut - band;
+
+        // A state that runs away (or turns non-finite) clears the filter instead of latching it.
+        // Decided by a branch, so that the next step does not wait on the check.
+        const auto held = simd::abs(newLow) <= Float4(6.0f) && simd::abs(newBand) <= Float4(6.0f);
+        const bool allHeld = simd::laneBits(held) == 0xf;
+        low = allHeld ? newLow : simd::select(held, newLow, zero);
+        band = allHeld ? newBand : simd::select(held, newBand, zero);
+
+        Float4 output = lowOut;
+        if constexpr (Mode == 1)
+            output = bandOut;
+        else if constexpr (Mode == 2)
+            output = x - k * bandOut - lowOut;
+        else if constexpr (Mode == 3)
+            output = lowOut + (x - k * bandOut - lowOut);
+        output =
+            simd::select(simd::abs(output) <= Float4(3.4028235e38f), simd::clamp(output, -4.0f, 4.0f), zero);
+        return simd::select(held, output, zero);
+    }
+
+    // Lane i of the low and band states.
+    std::pair<float, float> state(int i) const noexcept
+    {
+        float lows[4], bands[4];
+        low.store(lows);
+        band.store(bands);
+        return {lows[i], bands[i]};
+    }
+};
 } // namespace
 
 void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* channels, int channelCount,
@@ -236,6 +294,7 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
         putPairs(stagePairs.input, i, driven, channelCount > 1 ? drivenAt(other.input, i) : driven);
     }
 
+    // Lane 0 the first channel, lane 1 the second: the steps of Svf::process.
     const auto runStage = [&](bool secondStage)
     {
         Svf* states[2] = {secondStage ? channels[0].stageB : channels[0].stageA,
@@ -243,65 +302,92 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
         withMode(s.mode,
                  [&](auto mode)
                  {
-                     // Lane 0 the first channel, lane 1 the second: the steps of Svf::process.
-                     const float lows[4] = {states[0]->low, states[1]->low, 0.0f, 0.0f};
-                     const float bands[4] = {states[0]->band, states[1]->band, 0.0f, 0.0f};
-                     Float4 low = Float4::load(lows);
-                     Float4 band = Float4::load(bands);
-                     const Float4 zero = 0.0f;
+                     SvfLanes<mode.value> lanes{{states[0]->low, states[1]->low, 0.0f, 0.0f},
+                                                {states[0]->band, states[1]->band, 0.0f, 0.0f},
+                                                k};
                      for (int i = 0; i < 2 * numSamples; i += 2)
-                     {
-                         const Float4 input = simd::loadPair(stagePairs.input.data() + i);
-                         const Float4 x =
-                             simd::select(simd::abs(input) <= Float4(3.4028235e38f), input, zero);
-                         const Float4 a1 = simd::loadPair(stagePairs.a1.data() + i);
-                         const Float4 a2 = simd::loadPair(stagePairs.a2.data() + i);
-                         const Float4 a3 = simd::loadPair(stagePairs.a3.data() + i);
-                         const Float4 d = x - low;
-                         const Float4 bandOut = a1 * band + a2 * d;
-                         const Float4 lowOut = low + a2 * band + a3 * d;
-                         const Float4 newLow = 2.0f * lowOut - low;
-                         const Float4 newBand = 2.0f * bandOut - band;
-
-                         // A state that runs away (or turns non-finite) clears the filter instead of
-                         // latching it.
-                         // Decided by a branch, so that the next step does not wait on the check.
-                         const auto held =
-                             simd::abs(newLow) <= Float4(6.0f) && simd::abs(newBand) <= Float4(6.0f);
-                         const bool bothHeld = simd::laneBits(held) == 0xf;
-                         low = bothHeld ? newLow : simd::select(held, newLow, zero);
-                         band = bothHeld ? newBand : simd::select(held, newBand, zero);
-
-                         Float4 output = lowOut;
-                         if constexpr (mode.value == 1)
-                             output = bandOut;
-                         else if constexpr (mode.value == 2)
-                             output = x - k * bandOut - lowOut;
-                         else if constexpr (mode.value == 3)
-                             output = lowOut + (x - k * bandOut - lowOut);
-                         output = simd::select(simd::abs(output) <= Float4(3.4028235e38f),
-                                               simd::clamp(output, -4.0f, 4.0f), zero);
-                         simd::storePair(simd::select(held, output, zero), stagePairs.input.data() + i);
-                     }
-                     float lanes[4];
-                     low.store(lanes);
-                     states[0]->low = lanes[0];
-                     if (channelCount > 1)
-                         states[1]->low = lanes[1];
-                     band.store(lanes);
-                     states[0]->band = lanes[0];
-                     if (channelCount > 1)
-                         states[1]->band = lanes[1];
+                         simd::storePair(lanes.step(simd::loadPair(stagePairs.input.data() + i),
+                                                    simd::loadPair(stagePairs.a1.data() + i),
+                                                    simd::loadPair(stagePairs.a2.data() + i),
+                                                    simd::loadPair(stagePairs.a3.data() + i)),
+                                         stagePairs.input.data() + i);
+                     for (int c = 0; c < channelCount; ++c)
+                         std::tie(states[c]->low, states[c]->band) = lanes.state(c);
                  });
-        // Each channel's output from its lane.
+    };
+
+    // Both stages in one pass: lanes 2 and 3 the first stage of the two channels at sample j,
+    // lanes 0 and 1 the second stage at sample j - 1, on what the first gave there. The two
+    // stages' chains of steps then overlap; the first and the last step run one stage alone.
+    const auto runBothStages = [&]
+    {
+        withMode(s.mode,
+                 [&](auto mode)
+                 {
+                     SvfLanes<mode.value> lanes{{channels[0].stageB->low, other.stageB->low,
+                                                 channels[0].stageA->low, other.stageA->low},
+                                                {channels[0].stageB->band, other.stageB->band,
+                                                 channels[0].stageA->band, other.stageA->band},
+                                                k};
+                     float* pairs = stagePairs.input.data();
+                     const auto twice = [](const float* pair)
+                     {
+                         const Float4 lanesOf = simd::loadPair(pair);
+                         return simd::joinHalves<0, 0>(lanesOf, lanesOf);
+                     };
+                     const auto alone = [&](Float4 x, int at, bool firstStage)
+                     {
+                         const Float4 low = lanes.low;
+                         const Float4 band = lanes.band;
+                         const Float4 y =
+                             lanes.step(x, twice(stagePairs.a1.data() + at), twice(stagePairs.a2.data() + at),
+                                        twice(stagePairs.a3.data() + at));
+                         // The idle stage's lanes keep their state.
+                         lanes.low = firstStage ? simd::joinHalves<0, 1>(low, lanes.low)
+                                                : simd::joinHalves<0, 1>(lanes.low, low);
+                         lanes.band = firstStage ? simd::joinHalves<0, 1>(band, lanes.band)
+                                                 : simd::joinHalves<0, 1>(lanes.band, band);
+                         return y;
+                     };
+
+                     Float4 y = alone(twice(pairs), 0, true);
+                     for (int j = 1; j < numSamples; ++j)
+                     {
+                         const int at = 2 * (j - 1);
+                         y = lanes.step(simd::joinHalves<1, 0>(y, simd::loadPair(pairs + 2 * j)),
+                                        Float4::load(stagePairs.a1.data() + at),
+                                        Float4::load(stagePairs.a2.data() + at),
+                                        Float4::load(stagePairs.a3.data() + at));
+                         simd::storePair(y, pairs + at);
+                     }
+                     const int last = 2 * (numSamples - 1);
+                     simd::storePair(alone(simd::joinHalves<1, 1>(y, y), last, false), pairs + last);
+
+                     for (int c = 0; c < channelCount; ++c)
+                     {
+                         std::tie(channels[c].stageB->low, channels[c].stageB->band) = lanes.state(c);
+                         std::tie(channels[c].stageA->low, channels[c].stageA->band) = lanes.state(2 + c);
+                     }
+                 });
+    };
+
+    // Each channel's output from its lane.
+    const auto takeOutputs = [&]
+    {
         for (int c = 0; c < channelCount; ++c)
             for (int i = 0; i < numSamples; ++i)
                 channels[c].output[i] = stagePairs.input[static_cast<size_t>(2 * i + c)];
     };
 
-    runStage(false);
+    // Stage A, then the ripple between the stages; without it, both stages together.
+    const bool ripple = s.model == static_cast<int>(FilterModel::ripple);
+    if (s.twoStages && !ripple)
+        runBothStages();
+    else
+        runStage(false);
+    takeOutputs();
 
-    if (s.model == static_cast<int>(FilterModel::ripple))
+    if (ripple)
         for (int c = 0; c < channelCount; ++c)
         {
             // sin((5 r + 3) y + 3 motionPhase), the motion phase entering the angle as it is.
@@ -317,12 +403,17 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
 
     if (s.twoStages)
     {
-        for (int i = 0; i < numSamples; i += 4)
+        if (ripple)
         {
-            const Float4 first = Float4::load(channels[0].output + i);
-            putPairs(stagePairs.input, i, first, channelCount > 1 ? Float4::load(other.output + i) : first);
+            for (int i = 0; i < numSamples; i += 4)
+            {
+                const Float4 first = Float4::load(channels[0].output + i);
+                putPairs(stagePairs.input, i, first,
+                         channelCount > 1 ? Float4::load(other.output + i) : first);
+            }
+            runStage(true);
+            takeOutputs();
         }
-        runStage(true);
         const float postDriveCeiling = 1.0f / s.postDrive.tanhGain;
         if (s.model == static_cast<int>(FilterModel::ladder))
             for (int c = 0; c < channelCount; ++c)
