@@ -547,7 +547,9 @@ int TalvaneEngine::advanceEnvelope(BassEnvelope& envelope, const BassEnvelope::S
 
 void TalvaneEngine::renderWaveforms(int numSamples) noexcept
 {
-    const auto& b = block;
+    // A copy of the block's values: as far as the compiler knows, any store into the chunk could
+    // change the originals, which it would then read again, group after group.
+    const BlockValues b = block;
     const auto& s = b.section;
     auto& c = chunk;
     const auto subShape = SubWaveShape::make(b.pulseWidth, s.fieldPos);
@@ -603,7 +605,7 @@ void TalvaneEngine::renderWaveforms(int numSamples) noexcept
 
 void TalvaneEngine::synthesise(int numSamples) noexcept
 {
-    const auto& b = block;
+    const BlockValues b = block; // a copy, as in renderWaveforms
     const auto& s = b.section;
     auto& c = chunk;
     using simd::clamp;
@@ -732,7 +734,7 @@ void TalvaneEngine::synthesise(int numSamples) noexcept
 
 int TalvaneEngine::outputStage(int numSamples, float* left, float* right) noexcept
 {
-    const auto& b = block;
+    const BlockValues b = block; // a copy, as in renderWaveforms
     auto& v = voice;
     auto& c = chunk;
 
