@@ -239,6 +239,13 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
     // A channel whose cutoff is the first channel's (no stereo offset between them) shares its
     // coefficients.
     const bool sharesCoefficients = stereo[1] == stereo[0];
+    // Locals rather than members: as far as the compiler knows, every store into the pair arrays
+    // could change a member, which it would then read again, with the constants made from it,
+    // group after group.
+    const float rate = sampleRate;
+    const float highestCutoff = maxCutoff;
+    const float cutoffFactor = s.cutoffFactor;
+    const SoftClipper preDrive = s.preDrive;
 
     // A cutoff that holds still repeats its group of four, and with it the coefficients.
     struct GroupCoefficients
@@ -251,16 +258,16 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
     {
         auto& group = groups[c];
         Float4 cutoff = Float4::load(s.sampleCutoff.data() + i) * stereo[c];
-        cutoff = cutoff * s.cutoffFactor;
+        cutoff = cutoff * cutoffFactor;
         // A NaN passes on; the warp gives it its own fallback.
         cutoff = simd::select(cutoff < Float4(22.0f), Float4(22.0f),
-                              simd::select(cutoff > Float4(maxCutoff), Float4(maxCutoff), cutoff));
+                              simd::select(cutoff > Float4(highestCutoff), Float4(highestCutoff), cutoff));
         if (!simd::allTrue(cutoff == group.cutoff))
         {
             group.cutoff = cutoff;
             // With g = sin / cos of the warp, a1 = 1 / (1 + g (g + k)), a2 = g a1 and a3 = g a2 share
             // one division: cos^2, sin cos and sin^2 over cos^2 + sin (sin + k cos).
-            const auto warp = Svf::warpRatio(cutoff, sampleRate);
+            const auto warp = Svf::warpRatio(cutoff, rate);
             const Float4 sine = warp.numerator;
             const Float4 cosine = warp.denominator;
             const Float4 scale = 1.0f / (cosine * cosine + sine * (sine + k * cosine));
@@ -270,13 +277,12 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
         }
         return group;
     };
-    const float preDriveCeiling = 1.0f / s.preDrive.tanhGain;
-    const auto drivenAt = [&s, preDriveCeiling](const float* input, int i)
+    const float preDriveCeiling = 1.0f / preDrive.tanhGain;
+    const bool drives = !(preDrive.tanhGain <= 0.000001f);
+    const auto drivenAt = [&preDrive, preDriveCeiling, drives](const float* input, int i)
     {
         const Float4 x = Float4::load(input + i);
-        return s.preDrive.tanhGain <= 0.000001f
-                   ? x
-                   : talvane::fastmath::tanh(s.preDrive.gain * x) * preDriveCeiling;
+        return drives ? talvane::fastmath::tanh(preDrive.gain * x) * preDriveCeiling : x;
     };
     const auto putPairs = [](PairArray& pairs, int i, Float4 first, Float4 second)
     {
