@@ -109,16 +109,28 @@ TALVANE_INLINE std::array<float, 4> lanesOf(Float4 x)
     return lanes;
 }
 
-// Where four taps fall in their lines, lane for lane the same as DelayBuffer::read.
-TALVANE_INLINE Float4 tapPositions(Float4 length, Float4 writeIndex, Float4 delay)
+// Delays held within a line of the given length, lane for lane the same as DelayBuffer::read.
+TALVANE_INLINE Float4 clampDelay(Float4 length, Float4 delay)
 {
     using namespace talvane::simd;
     const Float4 longest = length - 2.0f;
     delay = select(delay <= longest, delay, longest);
-    delay = select(delay < Float4(1.0f), Float4(1.0f), delay);
+    return select(delay < Float4(1.0f), Float4(1.0f), delay);
+}
+
+// Where four taps at delays already held within the line fall in it.
+TALVANE_INLINE Float4 clampedTapPositions(Float4 length, Float4 writeIndex, Float4 delay)
+{
+    using namespace talvane::simd;
     const Float4 position = writeIndex - delay;
     const Float4 wrapped = select(position < Float4(0.0f), position + length, position);
     return select(wrapped >= length, wrapped - length, wrapped);
+}
+
+// Where four taps fall in their lines, lane for lane the same as DelayBuffer::read.
+TALVANE_INLINE Float4 tapPositions(Float4 length, Float4 writeIndex, Float4 delay)
+{
+    return clampedTapPositions(length, writeIndex, clampDelay(length, delay));
 }
 
 // Four taps at once, lane for lane the same as DelayBuffer::read, given each lane's line length
@@ -147,18 +159,18 @@ TALVANE_INLINE Float4 readLanes(const PelliskFxEngine::DelayBuffer* const (&line
     return first + fraction * (second - first);
 }
 
-// Four successive taps of one line, given the write index at each, lane for lane the same as
-// DelayBuffer::read. Taps on neighbouring slots, the usual case, are loaded together.
-TALVANE_INLINE Float4 readAlong(const PelliskFxEngine::DelayBuffer& line, Float4 writeIndex, Float4 delay)
+// Four successive taps of one line, given the line's length, the write index at each and
+// delays already held within the line, lane for lane the same as DelayBuffer::read. Taps on
+// neighbouring slots, the usual case, are loaded together.
+TALVANE_INLINE Float4 readAlongClamped(const PelliskFxEngine::DelayBuffer& line, Float4 length,
+                                       Float4 writeIndex, Float4 delay)
 {
     using namespace talvane::simd;
-    const int n = line.size();
-    const Float4 length(static_cast<float>(n));
-    const Float4 position = tapPositions(length, writeIndex, delay);
+    const Float4 position = clampedTapPositions(length, writeIndex, delay);
     const Float4 whole = toFloat(truncate(position));
     const float first = firstLane(whole);
     if (allTrue(whole == Float4(first) + fromLanes(0.0f, 1.0f, 2.0f, 3.0f)) && first >= 0.0f &&
-        first + 4.0f < static_cast<float>(n))
+        first + 4.0f < firstLane(length))
     {
         const float* samples = line.buffer.data() + static_cast<int>(first);
         const Float4 a = Float4::load(samples);
@@ -167,6 +179,13 @@ TALVANE_INLINE Float4 readAlong(const PelliskFxEngine::DelayBuffer& line, Float4
     }
     const PelliskFxEngine::DelayBuffer* const same[4] = {&line, &line, &line, &line};
     return readLanes(same, length, writeIndex, delay);
+}
+
+// The same for any delays.
+TALVANE_INLINE Float4 readAlong(const PelliskFxEngine::DelayBuffer& line, Float4 writeIndex, Float4 delay)
+{
+    const Float4 length(static_cast<float>(line.size()));
+    return readAlongClamped(line, length, writeIndex, clampDelay(length, delay));
 }
 
 // Four taps from lines that are always pushed together, and so share their length and write
@@ -207,20 +226,24 @@ TALVANE_INLINE Float4 readTwoPairs(const PelliskFxEngine::DelayBuffer& first0,
     return readLanes(lines, pairs(n, m), pairs(first0.writeIndex, second0.writeIndex), delay);
 }
 
+// Non-finite samples as 0, the same as DelayBuffer::push stores them.
+TALVANE_INLINE Float4 finiteOrZero(Float4 samples)
+{
+    using namespace talvane::simd;
+    return select(abs(samples) <= Float4(std::numeric_limits<float>::max()), samples, Float4(0.0f));
+}
+
 // One sample pushed to each of four lines that are always pushed together, the same as four
 // DelayBuffer::push calls.
 TALVANE_INLINE void pushFour(PelliskFxEngine::DelayBuffer& line0, PelliskFxEngine::DelayBuffer& line1,
                              PelliskFxEngine::DelayBuffer& line2, PelliskFxEngine::DelayBuffer& line3,
                              Float4 samples)
 {
-    using namespace talvane::simd;
     const int n = line0.size();
     if (n == 0)
         return;
     const int w = line0.writeIndex < 0 || line0.writeIndex >= n ? 0 : line0.writeIndex;
-    const Float4 finite =
-        select(abs(samples) <= Float4(std::numeric_limits<float>::max()), samples, Float4(0.0f));
-    const auto lanes = lanesOf(finite);
+    const auto lanes = lanesOf(finiteOrZero(samples));
     const int next = w + 1 >= n ? 0 : w + 1;
     PelliskFxEngine::DelayBuffer* lines[4] = {&line0, &line1, &line2, &line3};
     for (int lane = 0; lane < 4; ++lane)
@@ -228,6 +251,27 @@ TALVANE_INLINE void pushFour(PelliskFxEngine::DelayBuffer& line0, PelliskFxEngin
         lines[lane]->buffer[static_cast<size_t>(w)] = lanes[static_cast<size_t>(lane)];
         lines[lane]->writeIndex = next;
     }
+}
+
+// Four successive samples written to one line's slots w to w + 3, which must lie inside it, the
+// same as four DelayBuffer::push calls but for the write index, which the caller moves on.
+TALVANE_INLINE void pushAll(PelliskFxEngine::DelayBuffer& line, Float4 samples, int w)
+{
+    finiteOrZero(samples).store(line.buffer.data() + w);
+}
+
+// Four rows of four turned into four columns: lane k of row r becomes lane r of row k.
+TALVANE_INLINE void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3)
+{
+    using namespace talvane::simd;
+    const Float4 a = interleaveLow(r0, r2);
+    const Float4 b = interleaveLow(r1, r3);
+    const Float4 c = interleaveHigh(r0, r2);
+    const Float4 d = interleaveHigh(r1, r3);
+    r0 = interleaveLow(a, b);
+    r1 = interleaveHigh(a, b);
+    r2 = interleaveLow(c, d);
+    r3 = interleaveHigh(c, d);
 }
 
 // Calls `step` for each sample of [begin, end) that `runs`, and says whether there was one.
@@ -1004,6 +1048,7 @@ void PelliskFxEngine::runDelay(const Controls& sharedControls, int begin, int en
 template <typename Controls>
 void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int end, BlockContext& block)
 {
+    constexpr bool settled = std::is_same_v<Controls, SettledControls>;
     const Controls c = sharedControls;
     const bool ringing = block.reverbRinging;
     const auto runs = [&](int n) { return ringing || c(reverbWetSlot, n) > wetThreshold; };
@@ -1031,27 +1076,14 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     float* right = block.right;
     auto f = reverbInputFilterState;
     float peak = block.reverbPeak;
+    const Float4 laneOffsets = fromLanes(0.0f, 1.0f, 2.0f, 3.0f);
 
     // The input path first, over the whole range: it reads nothing the lines write, and the
     // line loop below is left with fewer values to keep in registers.
     float* inMidRow = block.lfo[2];
     float* inSideRow = block.lfo[3];
-    for (int n = begin; n < end; ++n)
+    const auto filterInput = [&](int n, float pL, float pR)
     {
-        if (!runs(n))
-            continue;
-        const float inL = fed ? left[n] : 0.0f;
-        const float inR = fed ? right[n] : 0.0f;
-
-        float preMs = style.preDelayMs;
-        if (block.modulatedPreDelay)
-            preMs += style.modDepthMs * modSine[n];
-        // Written first, so the pre-delay counts from the sample just written.
-        preDelayLeft.push(inL);
-        preDelayRight.push(inR);
-        const float pL = preDelayLeft.read(block.ms(preMs));
-        const float pR = preDelayRight.read(block.ms(preMs));
-
         const float c6 = c.coefficient(reverbLowCut, n);
         const float c7 = c.coefficient(reverbHighCut, n);
         f[0] += (pL - f[0]) * c6;
@@ -1060,6 +1092,52 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         f[3] += ((pR - f[1]) - f[3]) * c7;
         inMidRow[n] = (f[2] + f[3]) * 0.5f;
         inSideRow[n] = (f[2] - f[3]) * 0.5f;
+    };
+    const auto preDelayAt = [&](const auto& modulation)
+    {
+        std::decay_t<decltype(modulation)> preMs(style.preDelayMs);
+        if (block.modulatedPreDelay)
+            preMs += style.modDepthMs * modulation;
+        return preMs * 0.001f * block.rate;
+    };
+    // With settled controls the input is pushed four samples at a time before their four taps
+    // are read, which holds while the last of the four pushes cannot reach a slot the first tap
+    // reads: the pre-delay must stay clear of the line's far end.
+    const int preDelayLength = preDelayLeft.size();
+    const float longestPreDelay =
+        block.ms(style.preDelayMs + (block.modulatedPreDelay ? std::fabs(style.modDepthMs) : 0.0f));
+    const bool preDelayInFours = settled && preDelayLength > 16 && preDelayRight.size() == preDelayLength &&
+                                 preDelayLeft.writeIndex == preDelayRight.writeIndex &&
+                                 longestPreDelay < static_cast<float>(preDelayLength - 8);
+    for (int n = begin; n < end;)
+    {
+        const int w = preDelayLeft.writeIndex;
+        if (preDelayInFours && n + 4 <= end && w >= 0 && w + 4 <= preDelayLength && runs(n))
+        {
+            pushAll(preDelayLeft, fed ? Float4::load(left + n) : Float4(0.0f), w);
+            pushAll(preDelayRight, fed ? Float4::load(right + n) : Float4(0.0f), w);
+            preDelayLeft.writeIndex = preDelayRight.writeIndex = w + 4 == preDelayLength ? 0 : w + 4;
+            // Each tap counts from the sample just written.
+            const float length = static_cast<float>(preDelayLength);
+            Float4 writeIndex = Float4(static_cast<float>(w + 1)) + laneOffsets;
+            writeIndex = select(writeIndex >= Float4(length), writeIndex - length, writeIndex);
+            const Float4 delay = preDelayAt(Float4::load(modSine + n));
+            const auto pL = lanesOf(readAlong(preDelayLeft, writeIndex, delay));
+            const auto pR = lanesOf(readAlong(preDelayRight, writeIndex, delay));
+            for (size_t k = 0; k < 4; ++k)
+                filterInput(n + static_cast<int>(k), pL[k], pR[k]);
+            n += 4;
+            continue;
+        }
+        if (runs(n))
+        {
+            // Written first, so the pre-delay counts from the sample just written.
+            preDelayLeft.push(fed ? left[n] : 0.0f);
+            preDelayRight.push(fed ? right[n] : 0.0f);
+            const float delay = preDelayAt(modSine[n]);
+            filterInput(n, preDelayLeft.read(delay), preDelayRight.read(delay));
+        }
+        ++n;
     }
     reverbInputFilterState = f;
 
@@ -1078,62 +1156,42 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     const auto lineScale = [&](float size01)
     { return (style.sizeMin + (style.sizeMax - style.sizeMin) * size01) * 1.18f + 0.62f; };
     const auto cloudSwing = [](float amount) { return 2.0f + 7.0f * amount; };
+    const auto feedbackGain = [&](float amount, float size01)
+    { return std::min(0.045f * amount + style.feedbackBase + 0.025f * size01, 0.935f); };
+    const auto injectScale = [](float amount) { return 0.13f + 0.18f * amount; };
 
-    // With settled controls every line's delay stays near its base length, far longer than a
-    // stretch of samples shorter than the shortest delay: within such a stretch every tap reads
-    // samples written before it, so the taps are read first, one line at a time, four samples
-    // at a time, by the same lane arithmetic as the sample-by-sample read.
-    int stretch = 0;
-    int readAheadEnd = begin;
-    float* tapsAhead = reverbTapScratch.data();
-    const auto readTapsAhead = [&](int from, int to)
+    // One formula for a sample's output, given its lines' damped taps, and for four samples
+    // given each line's taps over the four; lines beyond the count read as 0, so one tap
+    // formula serves 4, 6 and 8 lines. Then the plate's or the cloud's colour, and the mix.
+    const auto outputOf = [&](const auto(&e)[numReverbLines], auto& outL, auto& outR)
     {
-        const float size = lineScale(c(reverbSizeSlot, from));
-        const float swing = cloudSwing(c(reverbAmountSlot, from));
-        const Float4 laneOffsets = fromLanes(0.0f, 1.0f, 2.0f, 3.0f);
-        for (size_t line = 0; line < numReverbLines; ++line)
+        const auto tapA = e[0] + 0.7f * e[1] - 0.8f * e[2] + 0.55f * e[3] - 0.65f * e[4] + 0.9f * e[5] +
+                          0.5f * e[6] - 0.75f * e[7];
+        const auto tapB = -0.65f * e[0] + 0.9f * e[1] + 0.55f * e[2] - 0.8f * e[3] + e[4] + 0.7f * e[5] -
+                          0.75f * e[6] + 0.5f * e[7];
+        const auto a = tapA * block.reverbTapGain * style.outputGain;
+        const auto b = tapB * block.reverbTapGain * style.outputGain;
+        const auto mid = (a + b) * 0.5f;
+        const auto side = (a - b) * 0.5f * style.stereoWidth;
+        outL = mid + side;
+        outR = mid - side;
+        if (block.plateReverb)
         {
-            const DelayBuffer& buffer = lines[line];
-            const float length = static_cast<float>(buffer.size());
-            const Float4 base(reverbBaseSeconds[line] * size * block.rate);
-            for (int n = from; n < to; n += 4)
-            {
-                Float4 writeIndex = Float4(static_cast<float>(buffer.writeIndex + (n - from))) + laneOffsets;
-                writeIndex = select(writeIndex >= Float4(length), writeIndex - length, writeIndex);
-                Float4 delay = base;
-                if (block.cloudReverb)
-                    delay += fastSin(Float4(reverbPhaseOffsets[line]) + Float4::load(modPhase + n)) * swing;
-                const auto taps = lanesOf(readAlong(buffer, writeIndex, delay));
-                for (size_t k = 0; k < 4; ++k)
-                    tapsAhead[(static_cast<size_t>(n) + k) * numReverbLines + line] = taps[k];
-            }
+            outL = 0.94f * fastTanh(1.1f * outL);
+            outR = 0.94f * fastTanh(1.1f * outR);
+        }
+        else if (block.cloudReverb)
+        {
+            const auto m = (outL + outR) * 0.5f;
+            const auto sd = (outL - outR) * 0.5f * 1.16f;
+            outL = m + sd;
+            outR = m - sd;
         }
     };
-    if constexpr (std::is_same_v<Controls, SettledControls>)
-    {
-        const int length = lines[0].size();
-        const bool linesUsable =
-            std::all_of(lines.begin(), lines.end(),
-                        [&](const DelayBuffer& line) {
-                            return line.size() == length && line.writeIndex >= 0 && line.writeIndex < length;
-                        });
-        if (linesUsable && length > 3 && !reverbTapScratch.empty())
-        {
-            float shortest = reverbBaseSeconds[0] * lineScale(c(reverbSizeSlot, begin)) * block.rate;
-            if (block.cloudReverb)
-                shortest -= cloudSwing(c(reverbAmountSlot, begin)) + 1.0f;
-            shortest = std::min(shortest, static_cast<float>(length) - 2.0f);
-            // A tap at delay d from sample k of the stretch reaches back before the stretch
-            // while k + 1 < d; the margin covers the rounding of the delay.
-            if (shortest > 8.0f)
-                stretch = static_cast<int>(shortest) - 3;
-        }
-    }
 
-    for (int n = begin; n < end; ++n)
+    // One sample at a time, for moving controls and wherever four at a time cannot run.
+    const auto runOne = [&](int n)
     {
-        if (!runs(n))
-            continue;
         const float amount = c(reverbAmountSlot, n);
         const float size01 = c(reverbSizeSlot, n);
         const float wet = c(reverbWetSlot, n);
@@ -1142,32 +1200,17 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         const float inMid = inMidRow[n];
         const float inSide = inSideRow[n];
 
-        Float4 tapsLow;
-        Float4 tapsHigh;
-        if (stretch > 0)
+        const float size = lineScale(size01);
+        Float4 delayLow = baseSecondsLow * size * block.rate;
+        Float4 delayHigh = baseSecondsHigh * size * block.rate;
+        if (block.cloudReverb)
         {
-            if (n >= readAheadEnd)
-            {
-                readAheadEnd = std::min(end, n + stretch);
-                readTapsAhead(n, readAheadEnd);
-            }
-            tapsLow = Float4::load(tapsAhead + static_cast<size_t>(n) * numReverbLines);
-            tapsHigh = Float4::load(tapsAhead + static_cast<size_t>(n) * numReverbLines + 4);
+            const float swing = cloudSwing(amount);
+            delayLow += fastSin(phaseOffsetLow + modPhase[n]) * swing;
+            delayHigh += fastSin(phaseOffsetHigh + modPhase[n]) * swing;
         }
-        else
-        {
-            const float size = lineScale(size01);
-            Float4 delayLow = baseSecondsLow * size * block.rate;
-            Float4 delayHigh = baseSecondsHigh * size * block.rate;
-            if (block.cloudReverb)
-            {
-                const float swing = cloudSwing(amount);
-                delayLow += fastSin(phaseOffsetLow + modPhase[n]) * swing;
-                delayHigh += fastSin(phaseOffsetHigh + modPhase[n]) * swing;
-            }
-            tapsLow = readFour(lines[0], lines[1], lines[2], lines[3], delayLow);
-            tapsHigh = readFour(lines[4], lines[5], lines[6], lines[7], delayHigh);
-        }
+        const Float4 tapsLow = readFour(lines[0], lines[1], lines[2], lines[3], delayLow);
+        const Float4 tapsHigh = readFour(lines[4], lines[5], lines[6], lines[7], delayHigh);
 
         const float c8 = c.coefficient(reverbDamping, n);
         dampLow += (tapsLow - dampLow) * c8;
@@ -1184,8 +1227,8 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         // Householder feedback: each line gets its own output minus twice the mean, an
         // orthogonal mix, so the gain below alone sets the decay.
         const float twiceMean = 2.0f * (sum / lineCountFloat);
-        const float gain = std::min(0.045f * amount + style.feedbackBase + 0.025f * size01, 0.935f);
-        const float inject = fed ? (0.13f + 0.18f * amount) * inMid : 0.0f;
+        const float gain = feedbackGain(amount, size01);
+        const float inject = fed ? injectScale(amount) * inMid : 0.0f;
         const Float4 sideIn = sideSign * 0.08f * inSide + inject;
         const Float4 feedLow = fastTanh(sideIn + (Float4::load(e) - twiceMean) * gain);
         // Lines switched out by the performance mode empty themselves.
@@ -1194,35 +1237,126 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         pushFour(lines[0], lines[1], lines[2], lines[3], feedLow);
         pushFour(lines[4], lines[5], lines[6], lines[7], feedHigh);
 
-        // Lines beyond the count read as 0 here, so one tap formula serves 4, 6 and 8 lines.
-        const float tapA = e[0] + 0.7f * e[1] - 0.8f * e[2] + 0.55f * e[3] - 0.65f * e[4] + 0.9f * e[5] +
-                           0.5f * e[6] - 0.75f * e[7];
-        const float tapB = -0.65f * e[0] + 0.9f * e[1] + 0.55f * e[2] - 0.8f * e[3] + e[4] + 0.7f * e[5] -
-                           0.75f * e[6] + 0.5f * e[7];
-        const float a = tapA * block.reverbTapGain * style.outputGain;
-        const float b = tapB * block.reverbTapGain * style.outputGain;
-        const float mid = (a + b) * 0.5f;
-        const float side = (a - b) * 0.5f * style.stereoWidth;
-        float outL = mid + side;
-        float outR = mid - side;
-
-        if (block.plateReverb)
-        {
-            outL = 0.94f * fastTanh(1.1f * outL);
-            outR = 0.94f * fastTanh(1.1f * outR);
-        }
-        else if (block.cloudReverb)
-        {
-            const float m = (outL + outR) * 0.5f;
-            const float sd = (outL - outR) * 0.5f * 1.16f;
-            outL = m + sd;
-            outR = m - sd;
-        }
-
+        float outL = 0.0f;
+        float outR = 0.0f;
+        outputOf(e, outL, outR);
         trackPeak(peak, outL, outR);
         left[n] = l * (1.0f - 0.18f * wet) + outL * wet;
         right[n] = r * (1.0f - 0.18f * wet) + outR * wet;
+    };
+
+    // With settled controls every line's delay stays near its base length, far longer than
+    // four samples: the taps of four samples then read only samples written before the first
+    // of them, so they are read together, one line at a time, by the same lane arithmetic as
+    // the sample-by-sample read. Every line shares one length and write index.
+    const int lineLength = lines[0].size();
+    bool inFours = false;
+    if constexpr (settled)
+    {
+        const bool linesUsable = std::all_of(lines.begin(), lines.end(),
+                                             [&](const DelayBuffer& line)
+                                             {
+                                                 return line.size() == lineLength &&
+                                                        line.writeIndex == lines[0].writeIndex &&
+                                                        line.writeIndex >= 0 && line.writeIndex < lineLength;
+                                             });
+        if (linesUsable && lineLength > 3)
+        {
+            float shortest = reverbBaseSeconds[0] * lineScale(c(reverbSizeSlot, begin)) * block.rate;
+            if (block.cloudReverb)
+                shortest -= cloudSwing(c(reverbAmountSlot, begin)) + 1.0f;
+            shortest = std::min(shortest, static_cast<float>(lineLength) - 2.0f);
+            // The fourth sample's tap at delay d reaches the group's own slots while d < 5; the
+            // margin covers the rounding of the delay.
+            inFours = shortest > 8.0f;
+        }
     }
+
+    // What the settled controls set, worked out once for the samples run four at a time.
+    const float settledAmount = c(reverbAmountSlot, begin);
+    const float settledSize01 = c(reverbSizeSlot, begin);
+    const float settledSwing = cloudSwing(settledAmount);
+    const float settledGain = feedbackGain(settledAmount, settledSize01);
+    const float settledInject = fed ? injectScale(settledAmount) : 0.0f;
+    const float settledWet = c(reverbWetSlot, begin);
+    const float settledDry = 1.0f - 0.18f * settledWet;
+    const float settledDamping = c.coefficient(reverbDamping, begin);
+    const Float4 lengthOfLines(static_cast<float>(lineLength));
+    // The cloud's delays move, and are held within the lines as they are read.
+    Float4 settledDelays[numReverbLines];
+    for (size_t line = 0; line < numReverbLines; ++line)
+    {
+        const Float4 delay(reverbBaseSeconds[line] * lineScale(settledSize01) * block.rate);
+        settledDelays[line] = block.cloudReverb ? delay : clampDelay(lengthOfLines, delay);
+    }
+    Float4 peakFour(0.0f);
+
+    for (int n = begin; n < end;)
+    {
+        const int w = lines[0].writeIndex;
+        if (!inFours || n + 4 > end || w + 4 > lineLength || !runs(n))
+        {
+            if (runs(n))
+                runOne(n);
+            ++n;
+            continue;
+        }
+
+        // Four samples: the taps line by line, turned sample by sample for the damping, turned
+        // back, and the rest line by line over the four samples.
+        const Float4 writeIndex = Float4(static_cast<float>(w)) + laneOffsets;
+        Float4 taps[numReverbLines];
+        for (size_t line = 0; line < numReverbLines; ++line)
+        {
+            Float4 delay = settledDelays[line];
+            if (block.cloudReverb)
+                delay = clampDelay(lengthOfLines, delay + fastSin(Float4(reverbPhaseOffsets[line]) +
+                                                                  Float4::load(modPhase + n)) *
+                                                              settledSwing);
+            taps[line] = readAlongClamped(lines[line], lengthOfLines, writeIndex, delay);
+        }
+        transpose(taps[0], taps[1], taps[2], taps[3]);
+        transpose(taps[4], taps[5], taps[6], taps[7]);
+        Float4 e[numReverbLines];
+        for (size_t k = 0; k < 4; ++k)
+        {
+            dampLow += (taps[k] - dampLow) * settledDamping;
+            e[k] = dampLow;
+            const Float4 nextHigh = dampHigh + (taps[k + 4] - dampHigh) * settledDamping;
+            dampHigh = select(highLinesActive, nextHigh, dampHigh);
+            e[k + 4] = select(highLinesActive, nextHigh, Float4(0.0f));
+        }
+        transpose(e[0], e[1], e[2], e[3]);
+        transpose(e[4], e[5], e[6], e[7]);
+
+        Float4 sum(0.0f);
+        for (const Float4& x : e)
+            sum += x;
+        const Float4 twiceMean = 2.0f * (sum / lineCountFloat);
+        const Float4 injected = fed ? settledInject * Float4::load(inMidRow + n) : Float4(0.0f);
+        const Float4 inSide = Float4::load(inSideRow + n);
+        const Float4 sideIn[2] = {reverbSideSigns[0] * 0.08f * inSide + injected,
+                                  reverbSideSigns[1] * 0.08f * inSide + injected};
+        const int next = w + 4 == lineLength ? 0 : w + 4;
+        for (size_t line = 0; line < numReverbLines; ++line)
+        {
+            const Float4 feed = static_cast<int>(line) < lineCount
+                                    ? fastTanh(sideIn[line % 2] + (e[line] - twiceMean) * settledGain)
+                                    : Float4(0.0f);
+            pushAll(lines[line], feed, w);
+            lines[line].writeIndex = next;
+        }
+
+        Float4 outL;
+        Float4 outR;
+        outputOf(e, outL, outR);
+        peakFour = max(peakFour, max(abs(outL), abs(outR)));
+        (Float4::load(left + n) * settledDry + outL * settledWet).store(left + n);
+        (Float4::load(right + n) * settledDry + outR * settledWet).store(right + n);
+        n += 4;
+    }
+    for (const float x : lanesOf(peakFour))
+        peak = std::max(peak, x);
     dampLow.store(reverbDampState.data());
     dampHigh.store(reverbDampState.data() + 4);
     block.reverbPeak = peak;

@@ -190,7 +190,6 @@ void PelliskFxEngine::prepare(double newSampleRate, int newMaxBlockSize)
     controlTrack.assign(numControls * rowLength, 0.0f);
     coefficientTrack.assign(numCoefficients * rowLength, 0.0f);
     chunkScratch.assign(numScratchRows * rowLength, 0.0f);
-    reverbTapScratch.assign(numReverbLines * rowLength, 0.0f);
 
     // A 30 ms one-pole glide per sample for every control.
     smoothingCoefficient = 1.0f - std::exp(-1.0f / (static_cast<float>(sampleRate) * 0.03f));

@@ -279,7 +279,6 @@ private:
     std::vector<float> controlTrack;
     std::vector<float> coefficientTrack;
     std::vector<float> chunkScratch;
-    std::vector<float> reverbTapScratch; // the reverb lines' taps, read ahead, the eight of a sample together
 
     TailState chorusTail, widthTail, dimensionTail, delayTail, reverbTail, glassTail, glowTail;
 

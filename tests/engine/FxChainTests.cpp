@@ -533,9 +533,8 @@ TEST(FxChunks, BlockLongerThanPreparedMatchesOnePreparedForItsLength)
     }
 }
 
-// Blocks far longer than the reverb's shortest line run the lines in several stretches; short
-// blocks run them in one. Every reverb type at the smallest and largest size renders the same
-// either way, at the lowest and a high rate.
+// Blocks far longer than the reverb's shortest line and blocks shorter than it render the same,
+// for every reverb type at the smallest and largest size, at the lowest and a high rate.
 TEST(FxChunks, ReverbRendersTheSameInLongAndShortBlocks)
 {
     constexpr int longBlock = 4096;
@@ -563,6 +562,55 @@ TEST(FxChunks, ReverbRendersTheSameInLongAndShortBlocks)
                     ASSERT_TRUE(bitIdentical(a.right, b.right)) << "block " << block;
                 }
             }
+}
+
+// Blocks of one sample run the reverb sample by sample; long blocks run it four samples at a
+// time but where four would cross the end of a block or of a line. Both render the same, for
+// every reverb type with eight, six and four lines (switched to from eight and back, so that the
+// lines dropped still hold sound and keep their damping), over more than a line's length.
+TEST(FxChunks, ReverbRendersTheSameSampleBySampleAndFourAtATime)
+{
+    constexpr double rate = 22050.0;
+    constexpr int length = 12288;
+    // Odd, so that the groups of four fall differently against the lines' ends from block to block.
+    constexpr int longBlock = 509;
+    constexpr int switchAt = 3 * longBlock;
+    constexpr int switchBackAt = 8 * longBlock;
+    for (const PerformanceMode mode :
+         {PerformanceMode::full, PerformanceMode::cpuSaver, PerformanceMode::ultraSaver})
+        for (int type = 0; type < 6; ++type)
+        {
+            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << ", type " << type);
+            Fx bySample;
+            Fx inBlocks;
+            bySample.prepare(rate, 1);
+            inBlocks.prepare(rate, longBlock);
+            PelliskFxParameters p;
+            p.reverb = true;
+            p.reverbType = type;
+            p.reverbAmount = 0.8f;
+            p.reverbSize = 0.3f;
+            // Below every mode's cap, so the controls hold still when the mode changes.
+            p.reverbMix = 0.25f;
+            const auto modeAt = [&](int n)
+            { return static_cast<int>(n >= switchAt && n < switchBackAt ? mode : PerformanceMode::full); };
+            Stereo a = noise(length, 0.5f, static_cast<unsigned>(type + 3));
+            Stereo b = a;
+            for (int n = 0; n < length; ++n)
+            {
+                p.performanceMode = modeAt(n);
+                bySample.process(a.left.data() + n, a.right.data() + n, 1, p);
+            }
+            for (int offset = 0; offset < length; offset += longBlock)
+            {
+                p.performanceMode = modeAt(offset);
+                inBlocks.process(b.left.data() + offset, b.right.data() + offset,
+                                 std::min(longBlock, length - offset), p);
+            }
+            ASSERT_GE(length, Access::reverbLineLength(inBlocks, 0));
+            ASSERT_TRUE(bitIdentical(a.left, b.left));
+            ASSERT_TRUE(bitIdentical(a.right, b.right));
+        }
 }
 
 TEST(FxMono, BlockLongerThanPreparedPassesThroughUntouched)
@@ -615,6 +663,36 @@ TEST(FxTails, SwitchedOffChorusRingsOutAtItsLastWetLevel)
     render(engine, p, next, 512);
     EXPECT_EQ(Access::target(engine, FxSlot::chorusWet), 0.0f);
     EXPECT_EQ(Access::chorusTail(engine).mix, 0.0f);
+}
+
+// Once switched off, the reverb rings out for as long as its tail level says, and that level
+// follows the loudest wet sample of each block.
+TEST(FxTails, SwitchedOffReverbTailFollowsItsWetOutput)
+{
+    Fx engine;
+    engine.prepare(48000.0, 512);
+    PelliskFxParameters p;
+    p.reverb = true;
+    p.reverbType = static_cast<int>(ReverbType::hall);
+    p.reverbAmount = 1.0f;
+    p.reverbSize = 1.0f;
+    p.reverbMix = 0.5f;
+    Stereo audio = noise(24000, 0.5f, 4);
+    render(engine, p, audio, 512);
+
+    p.reverb = false;
+    int blocks = 0;
+    for (; blocks < 40 && engine.hasActiveTail(); ++blocks)
+    {
+        Stereo quiet = silence(512);
+        render(engine, p, quiet, 512);
+        float loudest = 0.0f;
+        for (size_t n = 0; n < quiet.left.size(); ++n)
+            loudest = std::max({loudest, std::fabs(quiet.left[n]), std::fabs(quiet.right[n])});
+        // Silent input: each output sample is the wet sample times the held mix.
+        ASSERT_GE(engine.getTailLevel(), loudest / p.reverbMix * 0.999f) << "block " << blocks;
+    }
+    EXPECT_EQ(blocks, 40);
 }
 
 // After the input stops and the switches go off, every tail ends. Two things bound the time:
