@@ -122,14 +122,25 @@ void TalvaneEngine::FilterSection::computeCentreCutoffs(Section& s, int numSampl
         s.cachedNote = in.note;
     }
 
-    // A velocity amount that is not a number or negative leaves the depth at 0 and the factor at
-    // exactly 1, as an unscaled envelope has it.
+    // Locals rather than members, which the stores into the cutoffs could change as far as the
+    // compiler knows. A velocity amount that is not a number or negative leaves the depth at 0
+    // and the factor at exactly 1, as an unscaled envelope has it.
     using talvane::simd::Float4;
+    const float cutoffByKey = s.cutoff * s.keyMultiplier;
+    const float envelopeAmount = s.envelopeAmount;
+    const float velocityDepth = s.velocityDepth;
+    const float harmonic = s.harmonicMultiplier;
+    const float depth = motionDepth;
+    const float q = motionQ;
+    const float lowFocusFactor = lowFocusMultiplier;
+    const float formant = formantMultiplier;
+    const float airDamping = airDampingMultiplier;
+    const float darkness = darknessMultiplier;
     const auto cutoffOf = [&](Float4 envelopeMultiplier, Float4 motionSine)
     {
-        const Float4 motionMultiplier = 1.0f + motionSine * motionDepth * motionQ;
-        return s.cutoff * s.keyMultiplier * envelopeMultiplier * lowFocusMultiplier * motionMultiplier *
-               formantMultiplier * s.harmonicMultiplier * airDampingMultiplier * darknessMultiplier;
+        const Float4 motionMultiplier = 1.0f + motionSine * depth * q;
+        return cutoffByKey * envelopeMultiplier * lowFocusFactor * motionMultiplier * formant * harmonic *
+               airDamping * darkness;
     };
 
     // With no envelope amount the exponent is zero: no need for the power. A held sustain and a
@@ -139,12 +150,12 @@ void TalvaneEngine::FilterSection::computeCentreCutoffs(Section& s, int numSampl
     for (int i = 0; i < numSamples; i += 4)
     {
         const Float4 motionSine = Float4::load(in.motionSine + i);
-        if (s.envelopeAmount != 0.0f)
+        if (envelopeAmount != 0.0f)
         {
             const Float4 velocityMultiplier = talvane::simd::clamp(
-                1.0f + s.velocityDepth * (Float4::load(in.velocity + i) - 0.62f), 0.18f, 1.65f);
+                1.0f + velocityDepth * (Float4::load(in.velocity + i) - 0.62f), 0.18f, 1.65f);
             const Float4 exponent =
-                6.2f * velocityMultiplier * s.envelopeAmount * Float4::load(in.filterEnvOut + i);
+                6.2f * velocityMultiplier * envelopeAmount * Float4::load(in.filterEnvOut + i);
             if (!talvane::simd::allTrue(exponent == lastExponent))
             {
                 lastExponent = exponent;
@@ -277,13 +288,6 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
         }
         return group;
     };
-    const float preDriveCeiling = 1.0f / preDrive.tanhGain;
-    const bool drives = !(preDrive.tanhGain <= 0.000001f);
-    const auto drivenAt = [&preDrive, preDriveCeiling, drives](const float* input, int i)
-    {
-        const Float4 x = Float4::load(input + i);
-        return drives ? talvane::fastmath::tanh(preDrive.gain * x) * preDriveCeiling : x;
-    };
     const auto putPairs = [](PairArray& pairs, int i, Float4 first, Float4 second)
     {
         simd::interleaveLow(first, second).store(pairs.data() + 2 * i);
@@ -296,8 +300,19 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
         putPairs(stagePairs.a1, i, first.a1, second.a1);
         putPairs(stagePairs.a2, i, first.a2, second.a2);
         putPairs(stagePairs.a3, i, first.a3, second.a3);
-        const Float4 driven = drivenAt(channels[0].input, i);
-        putPairs(stagePairs.input, i, driven, channelCount > 1 ? drivenAt(other.input, i) : driven);
+        const Float4 input = Float4::load(channels[0].input + i);
+        putPairs(stagePairs.input, i, input, channelCount > 1 ? Float4::load(other.input + i) : input);
+    }
+    // The pre-drive on the paired inputs in a loop of its own, which has the registers for its
+    // constants.
+    if (!(preDrive.tanhGain <= 0.000001f))
+    {
+        const float preDriveCeiling = 1.0f / preDrive.tanhGain;
+        for (int i = 0; i < 2 * numSamples; i += 4)
+        {
+            float* x = stagePairs.input.data() + i;
+            (talvane::fastmath::tanh(preDrive.gain * Float4::load(x)) * preDriveCeiling).store(x);
+        }
     }
 
     // Lane 0 the first channel, lane 1 the second: the steps of Svf::process.
@@ -394,18 +409,22 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
     takeOutputs();
 
     if (ripple)
+    {
+        // sin((5 r + 3) y + 3 motionPhase), the motion phase entering the angle as it is.
+        constexpr float cyclesPerRadian = 0.159154943f;
+        const float rippleFrequency = s.rippleFrequency;
+        const float rippleDepth = s.rippleDepth;
         for (int c = 0; c < channelCount; ++c)
         {
-            // sin((5 r + 3) y + 3 motionPhase), the motion phase entering the angle as it is.
-            constexpr float cyclesPerRadian = 0.159154943f;
             float* y = channels[c].output;
             for (int i = 0; i < numSamples; i += 4)
             {
                 const Float4 value = Float4::load(y + i);
-                const Float4 angle = s.rippleFrequency * value + 3.0f * Float4::load(in.motionPhase + i);
-                (value + s.rippleDepth * talvane::fastmath::sinCycles(angle * cyclesPerRadian)).store(y + i);
+                const Float4 angle = rippleFrequency * value + 3.0f * Float4::load(in.motionPhase + i);
+                (value + rippleDepth * talvane::fastmath::sinCycles(angle * cyclesPerRadian)).store(y + i);
             }
         }
+    }
 
     if (s.twoStages)
     {
@@ -420,27 +439,31 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
             runStage(true);
             takeOutputs();
         }
+        const float postDriveGain = s.postDrive.gain;
         const float postDriveCeiling = 1.0f / s.postDrive.tanhGain;
         if (s.model == static_cast<int>(FilterModel::ladder))
             for (int c = 0; c < channelCount; ++c)
                 for (int i = 0; i < numSamples; i += 4)
                 {
                     float* y = channels[c].output + i;
-                    (talvane::fastmath::tanh(s.postDrive.gain * Float4::load(y)) * postDriveCeiling).store(y);
+                    (talvane::fastmath::tanh(postDriveGain * Float4::load(y)) * postDriveCeiling).store(y);
                 }
     }
 
     if (s.blend)
+    {
+        const float dryWeight = 0.1f * lowFocus;
+        const float filteredWeight = 1.0f - 0.16f * lowFocus;
         for (int c = 0; c < channelCount; ++c)
         {
             const float* x = channels[c].input;
             float* y = channels[c].output;
             for (int i = 0; i < numSamples; i += 4)
-                simd::clamp(0.1f * lowFocus * Float4::load(x + i) +
-                                (1.0f - 0.16f * lowFocus) * Float4::load(y + i),
-                            -2.2f, 2.2f)
+                simd::clamp(dryWeight * Float4::load(x + i) + filteredWeight * Float4::load(y + i), -2.2f,
+                            2.2f)
                     .store(y + i);
         }
+    }
 }
 
 void TalvaneEngine::FilterSection::process(float* left, float* right, int numSamples,
