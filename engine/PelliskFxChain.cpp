@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)
 #include <xmmintrin.h>
@@ -272,6 +273,41 @@ TALVANE_INLINE void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3)
     r1 = interleaveHigh(a, b);
     r2 = interleaveLow(c, d);
     r3 = interleaveHigh(c, d);
+}
+
+// A run of samples pushed to a line, the same as a DelayBuffer::push for each; null pushes
+// zeros.
+void pushAlong(PelliskFxEngine::DelayBuffer& line, const float* samples, int count)
+{
+    const int n = line.size();
+    if (n == 0)
+        return;
+    int w = line.writeIndex < 0 || line.writeIndex >= n ? 0 : line.writeIndex;
+    float* slots = line.buffer.data();
+    for (int done = 0; done < count;)
+    {
+        const int run = std::min(count - done, n - w);
+        for (int k = 0; k < run; ++k)
+        {
+            const float x = samples != nullptr ? samples[done + k] : 0.0f;
+            slots[w + k] = std::isfinite(x) ? x : 0.0f;
+        }
+        done += run;
+        w = w + run >= n ? 0 : w + run;
+    }
+    line.writeIndex = w;
+}
+
+// The dimension's two sides high-passed at 120 to 240 Hz and low-passed at the tone frequency;
+// `state` holds low A, low B, band A, band B.
+TALVANE_INLINE std::pair<float, float> dimensionBands(std::array<float, 4>& state, float a, float b,
+                                                      float lowCut, float tone)
+{
+    state[0] += (a - state[0]) * lowCut;
+    state[1] += (b - state[1]) * lowCut;
+    state[2] += ((a - state[0]) - state[2]) * tone;
+    state[3] += ((b - state[1]) - state[3]) * tone;
+    return {state[2], state[3]};
 }
 
 // Calls `step` for each sample of [begin, end) that `runs`, and says whether there was one.
@@ -788,6 +824,10 @@ void PelliskFxEngine::runUpperWidth(const Controls& sharedControls, int begin, i
 template <typename Controls>
 void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, int end, BlockContext& block)
 {
+    if constexpr (std::is_same_v<Controls, SettledControls>)
+        if (runDimensionAhead(sharedControls, begin, end, block))
+            return;
+
     const Controls c = sharedControls;
     const bool ringing = block.dimensionRinging;
     const auto runs = [&](int n) { return ringing || c(dimensionWetSlot, n) > wetThreshold; };
@@ -841,15 +881,8 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
         const float outA = 0.68f * rA1 + 0.32f * rB1;
         const float outB = 0.68f * rA2 + 0.32f * rB2;
 
-        // High-passed at 120 to 240 Hz, low-passed at the tone frequency.
-        const float c0 = c.coefficient(dimensionLowCut, n);
-        const float c1 = c.coefficient(dimensionTone, n);
-        f[0] += (outA - f[0]) * c0;
-        f[1] += (outB - f[1]) * c0;
-        f[2] += ((outA - f[0]) - f[2]) * c1;
-        f[3] += ((outB - f[1]) - f[3]) * c1;
-        const float bandA = f[2];
-        const float bandB = f[3];
+        const auto [bandA, bandB] =
+            dimensionBands(f, outA, outB, c.coefficient(dimensionLowCut, n), c.coefficient(dimensionTone, n));
 
         dimensionLeft.push(fed ? block.toneLeft[n] : 0.0f);
         dimensionRight.push(fed ? block.toneRight[n] : 0.0f);
@@ -860,6 +893,128 @@ void PelliskFxEngine::runDimension(const Controls& sharedControls, int begin, in
     }
     dimensionFilterState = f;
     block.dimensionPeak = peak;
+}
+
+// The dimension's lines are fed only from the tone shaper, whose output is known for the whole
+// chunk. With settled controls a stretch of it can go into the lines before any tap of the
+// stretch is read, as long as no tap reaches the slots the stretch overwrites: the taps are then
+// read four samples at a time along each tap, by the same lane arithmetic as the
+// sample-by-sample read. Says whether it ran the range; if not, nothing has moved.
+bool PelliskFxEngine::runDimensionAhead(const SettledControls& c, int begin, int end, BlockContext& block)
+{
+    const float wet = c(dimensionWetSlot, begin);
+    if (!(block.dimensionRinging || wet > wetThreshold))
+        return false;
+    const int length = dimensionLeft.size();
+    const int startIndex = dimensionLeft.writeIndex;
+    if (length <= 3 || dimensionRight.size() != length || dimensionRight.writeIndex != startIndex ||
+        startIndex < 0 || startIndex >= length)
+        return false;
+    // Phases stay from 0 to 1, and so do all the ones laid out from them.
+    const auto cyclePosition = [](float phase) { return phase >= 0.0f && phase <= 1.0f; };
+    if (!cyclePosition(dimensionPhaseA) || !cyclePosition(dimensionPhaseB))
+        return false;
+
+    const float rate = block.rate;
+    const float amount = c(dimensionAmountSlot, begin);
+    const float depth = c(dimensionDepthSlot, begin);
+    const float spread = c(dimensionSpreadSlot, begin);
+    const float da = (2.8f * amount + 1.8f) * depth + 0.4f;
+    const float db = 0.65f * da;
+    const float baseMs[4] = {7.5f * spread + 5.0f, 11.0f * spread + 13.0f, 9.0f * spread + 6.5f,
+                             12.0f * spread + 15.0f};
+    const float depthMs[4] = {da, db, da, db};
+
+    // A tap at delay 1 reads, at weight 0, the slot its own sample goes to; the stretch must keep
+    // clear of that, and of the oldest slots the longest tap reaches. The margins cover rounding,
+    // and keep every delay inside the read's clamps.
+    float shortest = std::numeric_limits<float>::max();
+    float longest = 0.0f;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        shortest = std::min(shortest, (baseMs[k] - depthMs[k]) * 0.001f * rate);
+        longest = std::max(longest, (baseMs[k] + depthMs[k]) * 0.001f * rate);
+    }
+    if (!(shortest > 3.0f) || !(longest < static_cast<float>(length)))
+        return false;
+    const int stretch = (length - static_cast<int>(longest) - 4) / 4 * 4;
+    if (stretch < 8)
+        return false;
+
+    // Phases laid out one row per LFO, then the four sines a row per tap, in tap order.
+    float* sineA = block.lfo[0];
+    float* sineB = block.lfo[1];
+    float* sineA2 = block.lfo[2];
+    float* sineB2 = block.lfo[3];
+    const float lfoRate = c(dimensionRateSlot, begin);
+    const float offset = 0.42f * spread + 0.18f;
+    float phaseA = dimensionPhaseA;
+    float phaseB = dimensionPhaseB;
+    for (int n = begin; n < end; ++n)
+    {
+        sineA[n] = phaseA;
+        sineB[n] = phaseB;
+        block.advance(phaseA, lfoRate);
+        block.advance(phaseB, 0.617f * lfoRate);
+    }
+    dimensionPhaseA = phaseA;
+    dimensionPhaseB = phaseB;
+    for (int n = begin; n < end; n += 4)
+    {
+        const Float4 a = Float4::load(sineA + n);
+        const Float4 b = Float4::load(sineB + n);
+        fastSinOfPositive(a + offset).store(sineA2 + n);
+        fastSinOfPositive(b + offset).store(sineB2 + n);
+        fastSinOfPositive(a).store(sineA + n);
+        fastSinOfPositive(b).store(sineB + n);
+    }
+
+    // Each side is built mainly from the opposite line; the sides' sums replace the sines.
+    float* outA = sineA;
+    float* outB = sineB;
+    const bool fed = block.on.dimension;
+    const Float4 laneOffsets = fromLanes(0.0f, 1.0f, 2.0f, 3.0f);
+    const Float4 lineLength(static_cast<float>(length));
+    for (int from = begin; from < end; from += stretch)
+    {
+        const int to = std::min(end, from + stretch);
+        const int firstIndex = dimensionLeft.writeIndex;
+        pushAlong(dimensionLeft, fed ? block.toneLeft + from : nullptr, to - from);
+        pushAlong(dimensionRight, fed ? block.toneRight + from : nullptr, to - from);
+        for (int n = from; n < to; n += 4)
+        {
+            Float4 writeIndex = Float4(static_cast<float>(firstIndex + (n - from))) + laneOffsets;
+            writeIndex = talvane::simd::select(writeIndex >= lineLength, writeIndex - lineLength, writeIndex);
+            const auto tap = [&](const DelayBuffer& line, const float* sine, size_t k)
+            {
+                const Float4 delayMs = Float4(baseMs[k]) + Float4::load(sine + n) * Float4(depthMs[k]);
+                return readAlongClamped(line, lineLength, writeIndex, delayMs * 0.001f * rate);
+            };
+            const Float4 rA1 = tap(dimensionRight, sineA, 0);
+            const Float4 rB1 = tap(dimensionLeft, sineB, 1);
+            const Float4 rA2 = tap(dimensionLeft, sineA2, 2);
+            const Float4 rB2 = tap(dimensionRight, sineB2, 3);
+            (0.68f * rA1 + 0.32f * rB1).store(outA + n);
+            (0.68f * rA2 + 0.32f * rB2).store(outB + n);
+        }
+    }
+
+    const float lowCut = c.coefficient(dimensionLowCut, begin);
+    const float tone = c.coefficient(dimensionTone, begin);
+    float* left = block.left;
+    float* right = block.right;
+    auto f = dimensionFilterState;
+    float peak = block.dimensionPeak;
+    for (int n = begin; n < end; ++n)
+    {
+        const auto [bandA, bandB] = dimensionBands(f, outA[n], outB[n], lowCut, tone);
+        trackPeak(peak, bandA, bandB);
+        left[n] = left[n] * (1.0f - 0.16f * wet) + bandA * wet;
+        right[n] = right[n] * (1.0f - 0.16f * wet) + bandB * wet;
+    }
+    dimensionFilterState = f;
+    block.dimensionPeak = peak;
+    return true;
 }
 
 template <typename Controls>

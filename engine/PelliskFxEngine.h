@@ -143,6 +143,8 @@ public:
     // The same curves four at a time, lane for lane equal to the single ones.
     static talvane::simd::Float4 fastSin(talvane::simd::Float4 phase);
     static talvane::simd::Float4 fastTanh(talvane::simd::Float4 x);
+    // fastSin for phases known to lie from 0 to 2^23, where truncation is the floor.
+    static talvane::simd::Float4 fastSinOfPositive(talvane::simd::Float4 phase);
     static float softLimit(float x);
     static float saturateFeedback(float x, float drive);
     static float onePoleCoefficient(float hz, float sampleRate);
@@ -218,6 +220,7 @@ private:
     struct BlockContext;
 
     static Switches resolveSwitches(const PelliskFxParameters& parameters);
+    static talvane::simd::Float4 sineOfCycleFraction(talvane::simd::Float4 fraction);
 
     void setTargets(const PelliskFxParameters& parameters);
     void initialiseSmoothers();
@@ -248,6 +251,7 @@ private:
     void runUpperWidth(const Controls& controls, int begin, int end, BlockContext& block);
     template <typename Controls>
     void runDimension(const Controls& controls, int begin, int end, BlockContext& block);
+    bool runDimensionAhead(const SettledControls& controls, int begin, int end, BlockContext& block);
     template <typename Controls>
     void runAtmosphere(const Controls& controls, int begin, int end, BlockContext& block);
     template <typename Controls>
@@ -373,16 +377,28 @@ inline float PelliskFxEngine::fastTanh(float x)
     return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
 }
 
+// The sine curve over one cycle, given the phase's fractional part.
+inline talvane::simd::Float4 PelliskFxEngine::sineOfCycleFraction(talvane::simd::Float4 fraction)
+{
+    using namespace talvane::simd;
+    const Float4 a = 2.0f * fraction - 1.0f;
+    const Float4 y = 4.0f * a * (1.0f - abs(a));
+    return y + 0.225f * (y * abs(y) - y);
+}
+
 inline talvane::simd::Float4 PelliskFxEngine::fastSin(talvane::simd::Float4 phase)
 {
     using namespace talvane::simd;
     // Floor from truncation: exact wherever the phase keeps a fractional part.
     const Float4 truncated = toFloat(truncate(phase));
     const Float4 floor = select(truncated > phase, truncated - 1.0f, truncated);
-    const Float4 f = select(abs(phase) < Float4(8388608.0f), phase - floor, Float4(0.0f));
-    const Float4 a = 2.0f * f - 1.0f;
-    const Float4 y = 4.0f * a * (1.0f - abs(a));
-    return y + 0.225f * (y * abs(y) - y);
+    return sineOfCycleFraction(select(abs(phase) < Float4(8388608.0f), phase - floor, Float4(0.0f)));
+}
+
+inline talvane::simd::Float4 PelliskFxEngine::fastSinOfPositive(talvane::simd::Float4 phase)
+{
+    using namespace talvane::simd;
+    return sineOfCycleFraction(phase - toFloat(truncate(phase)));
 }
 
 inline talvane::simd::Float4 PelliskFxEngine::fastTanh(talvane::simd::Float4 x)

@@ -58,7 +58,8 @@ TEST(FxNumeric, FastTanhIsContinuousAtItsClampAndOdd)
 }
 
 // The chain takes its LFO sines and saturations four at a time; each lane must give exactly what
-// the single curve gives, edges included, or the sound would drift from one build to the next.
+// the single curve gives, edges included, or the sound would drift from one build to the next. The
+// sine for phases known to be positive must agree wherever it applies.
 TEST(FxNumeric, FourWideCurvesMatchTheSingleOnesLaneForLane)
 {
     const float inputs[] = {0.0f,     -0.0f,     0.25f,      0.5f,       0.75f,       0.999999f, 1.0f,
@@ -70,14 +71,22 @@ TEST(FxNumeric, FourWideCurvesMatchTheSingleOnesLaneForLane)
     {
         const auto four = talvane::simd::Float4::load(inputs + group);
         float sines[4];
+        float positiveSines[4];
         float tanhs[4];
         Fx::fastSin(four).store(sines);
+        Fx::fastSinOfPositive(four).store(positiveSines);
         Fx::fastTanh(four).store(tanhs);
         for (size_t lane = 0; lane < 4; ++lane)
         {
             const float x = inputs[group + lane];
             EXPECT_TRUE(sameBits(sines[lane], Fx::fastSin(x)))
                 << "fastSin(" << x << "): " << sines[lane] << " against " << Fx::fastSin(x);
+            if (x >= 0.0f && x < 8388608.0f)
+            {
+                EXPECT_TRUE(sameBits(positiveSines[lane], Fx::fastSin(x)))
+                    << "fastSinOfPositive(" << x << "): " << positiveSines[lane] << " against "
+                    << Fx::fastSin(x);
+            }
             EXPECT_TRUE(sameBits(tanhs[lane], Fx::fastTanh(x)))
                 << "fastTanh(" << x << "): " << tanhs[lane] << " against " << Fx::fastTanh(x);
         }

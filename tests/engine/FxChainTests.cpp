@@ -613,6 +613,59 @@ TEST(FxChunks, ReverbRendersTheSameSampleBySampleAndFourAtATime)
         }
 }
 
+// With settled controls the dimension reads its lines ahead, a stretch at a time; while any
+// control glides it reads them sample by sample. The rate of a switched-off chorus, kept
+// gliding, holds one engine on the second path, so the two paths render side by side: over
+// blocks longer than a stretch and odd block sizes, at low and high rates, with the longest taps,
+// with taps short enough to need the second path anyway, and ringing out once switched off.
+TEST(FxChunks, DimensionReadAheadMatchesTheSampleBySampleRead)
+{
+    struct Case
+    {
+        double rate;
+        int blockSize;
+        float amount, depth, spread;
+    };
+    const Case cases[] = {
+        {22050.0, 4096, 1.0f, 1.0f, 1.0f}, {96000.0, 333, 1.0f, 1.0f, 1.0f},
+        {48000.0, 64, 0.4f, 0.44f, 0.72f}, {44100.0, 517, 1.0f, 1.0f, 0.0f},
+        {96000.0, 2048, 0.1f, 0.0f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", amount "
+                                          << c.amount << ", depth " << c.depth << ", spread " << c.spread);
+        Fx settled;
+        Fx gliding;
+        settled.prepare(c.rate, c.blockSize);
+        gliding.prepare(c.rate, c.blockSize);
+        PelliskFxParameters p;
+        p.dimension = true;
+        p.dimensionMix = 1.0f;
+        p.dimensionAmount = c.amount;
+        p.dimensionDepth = c.depth;
+        p.dimensionSpread = c.spread;
+        p.dimensionRate = 1.2f;
+        for (int block = 0; block < 12; ++block)
+        {
+            p.dimension = block < 9;
+            PelliskFxParameters glide = p;
+            glide.chorusRate = block % 2 == 0 ? 0.05f : 1.0f;
+            Stereo a = noise(static_cast<size_t>(c.blockSize), 0.5f, static_cast<unsigned>(block + 3));
+            Stereo b = a;
+            settled.process(a.left.data(), a.right.data(), c.blockSize, p);
+            gliding.process(b.left.data(), b.right.data(), c.blockSize, glide);
+            if (block > 0)
+            {
+                ASSERT_NE(Access::current(gliding, FxSlot::chorusRate),
+                          Access::target(gliding, FxSlot::chorusRate));
+            }
+            ASSERT_TRUE(bitIdentical(a.left, b.left)) << "block " << block;
+            ASSERT_TRUE(bitIdentical(a.right, b.right)) << "block " << block;
+        }
+    }
+}
+
 TEST(FxMono, BlockLongerThanPreparedPassesThroughUntouched)
 {
     Fx engine;

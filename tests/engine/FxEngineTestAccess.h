@@ -106,6 +106,7 @@ struct PelliskFxEngineTestAccess
 // Control slot numbers, as the engine lays them out.
 namespace FxSlot
 {
+constexpr int chorusRate = 1;
 constexpr int chorusWet = 3;
 constexpr int widthWet = 8;
 constexpr int dimensionWet = 14;
