@@ -258,48 +258,73 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
     const float cutoffFactor = s.cutoffFactor;
     const SoftClipper preDrive = s.preDrive;
 
-    // A cutoff that holds still repeats its group of four, and with it the coefficients.
     struct GroupCoefficients
     {
-        Float4 cutoff = std::numeric_limits<float>::quiet_NaN();
         Float4 a1, a2, a3;
     };
-    GroupCoefficients groups[2];
-    const auto coefficientsAt = [&](int c, int i) -> const GroupCoefficients&
+    const auto coefficientsOf = [k, rate](Float4 cutoff)
     {
-        auto& group = groups[c];
-        Float4 cutoff = Float4::load(s.sampleCutoff.data() + i) * stereo[c];
-        cutoff = cutoff * cutoffFactor;
-        // A NaN passes on; the warp gives it its own fallback.
-        cutoff = simd::select(cutoff < Float4(22.0f), Float4(22.0f),
-                              simd::select(cutoff > Float4(highestCutoff), Float4(highestCutoff), cutoff));
-        if (!simd::allTrue(cutoff == group.cutoff))
-        {
-            group.cutoff = cutoff;
-            // With g = sin / cos of the warp, a1 = 1 / (1 + g (g + k)), a2 = g a1 and a3 = g a2 share
-            // one division: cos^2, sin cos and sin^2 over cos^2 + sin (sin + k cos).
-            const auto warp = Svf::warpRatio(cutoff, rate);
-            const Float4 sine = warp.numerator;
-            const Float4 cosine = warp.denominator;
-            const Float4 scale = 1.0f / (cosine * cosine + sine * (sine + k * cosine));
-            group.a1 = cosine * cosine * scale;
-            group.a2 = sine * cosine * scale;
-            group.a3 = sine * sine * scale;
-        }
-        return group;
+        // With g = sin / cos of the warp, a1 = 1 / (1 + g (g + k)), a2 = g a1 and a3 = g a2 share
+        // one division: cos^2, sin cos and sin^2 over cos^2 + sin (sin + k cos).
+        const auto warp = Svf::warpRatio(cutoff, rate);
+        const Float4 sine = warp.numerator;
+        const Float4 cosine = warp.denominator;
+        const Float4 scale = 1.0f / (cosine * cosine + sine * (sine + k * cosine));
+        return GroupCoefficients{cosine * cosine * scale, sine * cosine * scale, sine * sine * scale};
     };
+
+    // Each channel's cutoffs held to their range, group by group. A cutoff that holds still over
+    // the run has its coefficients worked out once; a moving one has them worked out for every
+    // group, in a loop with no check between the groups.
+    const int groupCount = (numSamples + 3) / 4;
+    const int computedChannels = sharesCoefficients ? 1 : 2;
+    Float4 cutoffs[2][chunkSize / 4];
+    // A channel that shares the first one's coefficients counts as held.
+    bool holdsStill[2] = {true, true};
+    GroupCoefficients held[2];
+    for (int c = 0; c < computedChannels; ++c)
+    {
+        for (int g = 0; g < groupCount; ++g)
+        {
+            Float4 cutoff = Float4::load(s.sampleCutoff.data() + 4 * g) * stereo[c];
+            cutoff = cutoff * cutoffFactor;
+            // A NaN passes on; the warp gives it its own fallback.
+            cutoff =
+                simd::select(cutoff < Float4(22.0f), Float4(22.0f),
+                             simd::select(cutoff > Float4(highestCutoff), Float4(highestCutoff), cutoff));
+            cutoffs[c][g] = cutoff;
+            holdsStill[c] = holdsStill[c] && simd::allTrue(cutoff == cutoffs[c][0]);
+        }
+        if (holdsStill[c])
+            held[c] = coefficientsOf(cutoffs[c][0]);
+    }
+
     const auto putPairs = [](PairArray& pairs, int i, Float4 first, Float4 second)
     {
         simd::interleaveLow(first, second).store(pairs.data() + 2 * i);
         simd::interleaveHigh(first, second).store(pairs.data() + 2 * i + 4);
     };
+    const auto moving = [&](int c) { return [&, c](int g) { return coefficientsOf(cutoffs[c][g]); }; };
+    const auto still = [&](int c) { return [&, c](int) { return held[c]; }; };
+    const auto putCoefficients = [&](auto&& firstOf, auto&& secondOf)
+    {
+        for (int g = 0; g < groupCount; ++g)
+        {
+            const GroupCoefficients first = firstOf(g);
+            const GroupCoefficients second = sharesCoefficients ? first : secondOf(g);
+            putPairs(stagePairs.a1, 4 * g, first.a1, second.a1);
+            putPairs(stagePairs.a2, 4 * g, first.a2, second.a2);
+            putPairs(stagePairs.a3, 4 * g, first.a3, second.a3);
+        }
+    };
+    // Both held still, or else both worked out group by group, to the same values a held one has.
+    if (holdsStill[0] && holdsStill[1])
+        putCoefficients(still(0), still(1));
+    else
+        putCoefficients(moving(0), moving(1));
+
     for (int i = 0; i < numSamples; i += 4)
     {
-        const auto& first = coefficientsAt(0, i);
-        const auto& second = sharesCoefficients ? first : coefficientsAt(1, i);
-        putPairs(stagePairs.a1, i, first.a1, second.a1);
-        putPairs(stagePairs.a2, i, first.a2, second.a2);
-        putPairs(stagePairs.a3, i, first.a3, second.a3);
         const Float4 input = Float4::load(channels[0].input + i);
         putPairs(stagePairs.input, i, input, channelCount > 1 ? Float4::load(other.input + i) : input);
     }
