@@ -501,6 +501,123 @@ TEST(VoiceFilterSection, SplitFeedsTheUpperSignalIntoTheSide)
     EXPECT_NEAR(gain, (1.0 - 0.18) * silkInputGain * svfPrototypeGain(0, 100.0, 800.0, 2.0, rate), 0.003);
 }
 
+// The voice runs the sections over runs of up to 64 samples, four at a time and with the two
+// stages of a section side by side; one sample on its own goes through the same steps. Any split
+// into runs must give, to the bit, what one sample at a time gives, with cutoffs that move.
+TEST(VoiceFilterSection, RunsOfAnyLengthMatchOneSampleAtATime)
+{
+    struct Case
+    {
+        const char* name;
+        int routing;
+        bool second;
+        int model1, slope1, mode1, model2, slope2, mode2;
+        float stereo, lowFocus;
+    };
+    const Case cases[] = {
+        {"one silk 24 dB low-pass, stereo offset, low focus", 0, false, 0, 1, 0, 0, 0, 0, 0.3f, 0.5f},
+        {"one ladder 24 dB band-pass", 0, false, 1, 1, 1, 0, 0, 0, 0.2f, 0.0f},
+        {"one ripple 24 dB notch", 0, false, 2, 1, 3, 0, 0, 0, 0.4f, 0.3f},
+        {"serial 24 dB into 12 dB high-pass", 0, true, 0, 1, 0, 1, 0, 2, 0.1f, 0.6f},
+        {"serial 12 dB silk into 24 dB silk, no stereo offset", 0, true, 0, 0, 0, 0, 1, 0, 0.0f, 0.4f},
+        {"parallel ladder and ripple, both 24 dB", 1, true, 1, 1, 0, 2, 1, 1, 0.5f, 0.2f},
+        {"split, 24 dB on the mid and on the side", 2, true, 0, 1, 0, 1, 1, 3, 0.3f, 0.5f},
+    };
+    const int runLengths[] = {64, 1, 37, 5, 2, 64, 13, 3, 4, 63};
+    constexpr int sampleCount = 2000;
+    const auto left = noise(sampleCount, 11);
+    const auto right = noise(sampleCount, 12);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TalvaneEngineParameters p;
+        p.filterRouting = c.routing;
+        p.filter1Enabled = true;
+        p.filter2Enabled = c.second;
+        p.filter1Model = c.model1;
+        p.filter1Slope = c.slope1;
+        p.filter1Mode = c.mode1;
+        p.filter2Model = c.model2;
+        p.filter2Slope = c.slope2;
+        p.filter2Mode = c.mode2;
+        p.filter1Cutoff = 700.0f;
+        p.filter2Cutoff = 1800.0f;
+        p.filter1Resonance = 0.6f;
+        p.filter2Resonance = 0.3f;
+        p.filter1Drive = 0.4f;
+        p.filter2Drive = 0.2f;
+        p.filter1EnvAmount = 0.5f;
+        p.filter2EnvAmount = -0.3f;
+        p.filterMotion = 0.7f;
+        p.filterStereo = c.stereo;
+        p.filterLowFocus = c.lowFocus;
+        p.filterBalance = 0.4f;
+
+        SectionRig single;
+        single.set(p);
+        TalvaneEngine::FilterSection runs;
+        runs.set(p, 0.0f, static_cast<float>(rate));
+        std::array<Svf, 8> runStates{};
+
+        // Cutoffs that move every sample: the envelope falls, the motion turns, the velocity glides.
+        std::vector<float> velocity, envelope, upper, phase, sine;
+        for (int i = 0; i < sampleCount; ++i)
+        {
+            velocity.push_back(0.4f + 0.5f * static_cast<float>(i) / sampleCount);
+            envelope.push_back(std::exp(-3.0f * static_cast<float>(i) / sampleCount));
+            upper.push_back(0.3f * right[static_cast<size_t>(i)]);
+            phase.push_back(std::fmod(0.37f + 0.0013f * static_cast<float>(i), 1.0f));
+            sine.push_back(std::sin(6.2831855f * phase.back()));
+        }
+
+        int start = 0;
+        for (int run = 0; start < sampleCount; ++run)
+        {
+            const int length = std::min(runLengths[run % std::size(runLengths)], sampleCount - start);
+            std::array<float, 64> runLeft{}, runRight{}, runVelocity{}, runEnvelope{}, runUpper{}, runPhase{},
+                runSine{};
+            for (int i = 0; i < length; ++i)
+            {
+                const auto n = static_cast<size_t>(start + i);
+                const auto k = static_cast<size_t>(i);
+                runLeft[k] = left[n];
+                runRight[k] = right[n];
+                runVelocity[k] = velocity[n];
+                runEnvelope[k] = envelope[n];
+                runUpper[k] = upper[n];
+                runPhase[k] = phase[n];
+                runSine[k] = sine[n];
+            }
+            TalvaneEngine::FilterChunkInputs in;
+            in.velocity = runVelocity.data();
+            in.filterEnvOut = runEnvelope.data();
+            in.ampShapedUpper = runUpper.data();
+            in.motionPhase = runPhase.data();
+            in.motionSine = runSine.data();
+            in.note = 40;
+            runs.process(runLeft.data(), runRight.data(), length, in, runStates);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto n = static_cast<size_t>(start + i);
+                single.in.velocity = velocity[n];
+                single.in.filterEnvOut = envelope[n];
+                single.in.ampShapedUpper = upper[n];
+                single.in.motionPhase = phase[n];
+                single.in.motionSine = sine[n];
+                single.in.note = 40;
+                const Stereo expected = single.run({left[n], right[n]});
+                ASSERT_EQ(runLeft[static_cast<size_t>(i)], expected.left)
+                    << "sample " << n << ", run " << run;
+                ASSERT_EQ(runRight[static_cast<size_t>(i)], expected.right)
+                    << "sample " << n << ", run " << run;
+            }
+            start += length;
+        }
+    }
+}
+
 TEST(VoiceFilterSection, AnyRecordAndInputKeepsTheOutputFiniteAndBounded)
 {
     std::mt19937 random(99);
