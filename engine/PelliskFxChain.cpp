@@ -124,6 +124,9 @@ TALVANE_INLINE Float4 clampedTapPositions(Float4 length, Float4 writeIndex, Floa
 {
     using namespace talvane::simd;
     const Float4 position = writeIndex - delay;
+    // Most taps land inside the line as they are.
+    if (laneBits(position < Float4(0.0f) || position >= length) == 0)
+        return position;
     const Float4 wrapped = select(position < Float4(0.0f), position + length, position);
     return select(wrapped >= length, wrapped - length, wrapped);
 }
