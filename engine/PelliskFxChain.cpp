@@ -163,18 +163,45 @@ TALVANE_INLINE Float4 readLanes(const PelliskFxEngine::DelayBuffer* const (&line
     return first + fraction * (second - first);
 }
 
-// Four successive taps of one line, given the line's length, the write index at each and
-// delays already held within the line, lane for lane the same as DelayBuffer::read. Taps on
-// neighbouring slots, the usual case, are loaded together.
-TALVANE_INLINE Float4 readAlongClamped(const PelliskFxEngine::DelayBuffer& line, Float4 length,
-                                       Float4 writeIndex, Float4 delay)
+// Four successive taps of one line at the given positions, where the given write index and
+// delays (already held within the line) put them, lane for lane the same as DelayBuffer::read.
+// Taps on neighbouring slots, the usual case, are loaded together.
+TALVANE_INLINE Float4 readAlongAt(const PelliskFxEngine::DelayBuffer& line, Float4 length, Float4 position,
+                                  Float4 writeIndex, Float4 delay)
 {
     using namespace talvane::simd;
-    const Float4 position = clampedTapPositions(length, writeIndex, delay);
     const Float4 whole = toFloat(truncate(position));
     const float first = firstLane(whole);
     if (allTrue(whole == Float4(first) + fromLanes(0.0f, 1.0f, 2.0f, 3.0f)) && first >= 0.0f &&
         first + 4.0f < firstLane(length))
+    {
+        const float* samples = line.buffer.data() + static_cast<int>(first);
+        const Float4 a = Float4::load(samples);
+        const Float4 b = Float4::load(samples + 1);
+        return a + (position - whole) * (b - a);
+    }
+    const PelliskFxEngine::DelayBuffer* const same[4] = {&line, &line, &line, &line};
+    return readLanes(same, length, writeIndex, delay);
+}
+
+// The same, given the line's length, the write index at each tap and delays already held
+// within the line.
+TALVANE_INLINE Float4 readAlongClamped(const PelliskFxEngine::DelayBuffer& line, Float4 length,
+                                       Float4 writeIndex, Float4 delay)
+{
+    return readAlongAt(line, length, clampedTapPositions(length, writeIndex, delay), writeIndex, delay);
+}
+
+// The same where the caller knows that no tap wraps round the line and every tap and its next
+// slot lie inside it: the write index at least the delay and at most four short of the length.
+TALVANE_INLINE Float4 readUnwrapped(const PelliskFxEngine::DelayBuffer& line, Float4 length,
+                                    Float4 writeIndex, Float4 delay)
+{
+    using namespace talvane::simd;
+    const Float4 position = writeIndex - delay;
+    const Float4 whole = toFloat(truncate(position));
+    const float first = firstLane(whole);
+    if (allTrue(whole == Float4(first) + fromLanes(0.0f, 1.0f, 2.0f, 3.0f)))
     {
         const float* samples = line.buffer.data() + static_cast<int>(first);
         const Float4 a = Float4::load(samples);
@@ -1212,20 +1239,35 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     const auto runs = [&](int n) { return ringing || c(reverbWetSlot, n) > wetThreshold; };
     const ReverbStyle style = block.reverbStyle;
 
+    // The modulation phases serve the cloud's delays and a pre-delay with modulation depth (a
+    // depth of 0 adds exact zeros); without them a style without rate leaves its phase where it
+    // is, and nothing is laid out.
+    const bool preDelayMoves = block.modulatedPreDelay && style.modDepthMs != 0.0f;
+    const bool phasesUsed = block.cloudReverb || preDelayMoves;
     float* modPhase = block.lfo[0];
     float* modSine = block.lfo[1];
-    float phase = reverbModPhase;
-    const auto layOutPhases = [&](int n)
+    bool anySample = false;
+    if (phasesUsed || style.modRateHz != 0.0f)
     {
-        modPhase[n] = phase;
-        modSine[n] = phase;
-        block.advance(phase, style.modRateHz);
-    };
-    const bool anySample = forEachRunningSample(begin, end, runs, layOutPhases);
-    reverbModPhase = phase;
+        float phase = reverbModPhase;
+        const auto layOutPhases = [&](int n)
+        {
+            modPhase[n] = phase;
+            modSine[n] = phase;
+            block.advance(phase, style.modRateHz);
+        };
+        anySample = forEachRunningSample(begin, end, runs, layOutPhases);
+        reverbModPhase = phase;
+    }
+    else
+    {
+        for (int n = begin; n < end && !anySample; ++n)
+            anySample = runs(n);
+    }
     if (!anySample)
         return;
-    sinesInPlace(modSine, begin, end);
+    if (phasesUsed)
+        sinesInPlace(modSine, begin, end);
 
     const bool fed = block.on.reverb;
     const int lineCount = block.reverbLineCount;
@@ -1236,10 +1278,12 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     float peak = block.reverbPeak;
     const Float4 laneOffsets = fromLanes(0.0f, 1.0f, 2.0f, 3.0f);
 
-    // The input path first, over the whole range: it reads nothing the lines write, and the
-    // line loop below is left with fewer values to keep in registers.
-    float* inMidRow = block.lfo[2];
-    float* inSideRow = block.lfo[3];
+    // The input path: the pre-delay, then the band of the input filter as mid and side.
+    struct MidSide
+    {
+        float mid;
+        float side;
+    };
     const auto filterInput = [&](int n, float pL, float pR)
     {
         const float c6 = c.coefficient(reverbLowCut, n);
@@ -1248,8 +1292,7 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         f[1] += (pR - f[1]) * c6;
         f[2] += ((pL - f[0]) - f[2]) * c7;
         f[3] += ((pR - f[1]) - f[3]) * c7;
-        inMidRow[n] = (f[2] + f[3]) * 0.5f;
-        inSideRow[n] = (f[2] - f[3]) * 0.5f;
+        return MidSide{(f[2] + f[3]) * 0.5f, (f[2] - f[3]) * 0.5f};
     };
     const auto preDelayAt = [&](const auto& modulation)
     {
@@ -1258,47 +1301,26 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
             preMs += style.modDepthMs * modulation;
         return preMs * 0.001f * block.rate;
     };
+    const auto inputOne = [&](int n)
+    {
+        // Written first, so the pre-delay counts from the sample just written.
+        preDelayLeft.push(fed ? left[n] : 0.0f);
+        preDelayRight.push(fed ? right[n] : 0.0f);
+        const float delay = preDelayAt(preDelayMoves ? modSine[n] : 0.0f);
+        return filterInput(n, preDelayLeft.read(delay), preDelayRight.read(delay));
+    };
     // With settled controls the input is pushed four samples at a time before their four taps
     // are read, which holds while the last of the four pushes cannot reach a slot the first tap
-    // reads: the pre-delay must stay clear of the line's far end.
+    // reads: the pre-delay must stay clear of the line's far end. Both sides share the taps'
+    // positions.
     const int preDelayLength = preDelayLeft.size();
+    const Float4 lengthOfPreDelay(static_cast<float>(preDelayLength));
     const float longestPreDelay =
         block.ms(style.preDelayMs + (block.modulatedPreDelay ? std::fabs(style.modDepthMs) : 0.0f));
     const bool preDelayInFours = settled && preDelayLength > 16 && preDelayRight.size() == preDelayLength &&
                                  preDelayLeft.writeIndex == preDelayRight.writeIndex &&
                                  longestPreDelay < static_cast<float>(preDelayLength - 8);
-    for (int n = begin; n < end;)
-    {
-        const int w = preDelayLeft.writeIndex;
-        if (preDelayInFours && n + 4 <= end && w >= 0 && w + 4 <= preDelayLength && runs(n))
-        {
-            pushAll(preDelayLeft, fed ? Float4::load(left + n) : Float4(0.0f), w);
-            pushAll(preDelayRight, fed ? Float4::load(right + n) : Float4(0.0f), w);
-            preDelayLeft.writeIndex = preDelayRight.writeIndex = w + 4 == preDelayLength ? 0 : w + 4;
-            // Each tap counts from the sample just written.
-            const float length = static_cast<float>(preDelayLength);
-            Float4 writeIndex = Float4(static_cast<float>(w + 1)) + laneOffsets;
-            writeIndex = select(writeIndex >= Float4(length), writeIndex - length, writeIndex);
-            const Float4 delay = preDelayAt(Float4::load(modSine + n));
-            const auto pL = lanesOf(readAlong(preDelayLeft, writeIndex, delay));
-            const auto pR = lanesOf(readAlong(preDelayRight, writeIndex, delay));
-            for (size_t k = 0; k < 4; ++k)
-                filterInput(n + static_cast<int>(k), pL[k], pR[k]);
-            n += 4;
-            continue;
-        }
-        if (runs(n))
-        {
-            // Written first, so the pre-delay counts from the sample just written.
-            preDelayLeft.push(fed ? left[n] : 0.0f);
-            preDelayRight.push(fed ? right[n] : 0.0f);
-            const float delay = preDelayAt(modSine[n]);
-            filterInput(n, preDelayLeft.read(delay), preDelayRight.read(delay));
-        }
-        ++n;
-    }
-    reverbInputFilterState = f;
-
+    const Float4 settledPreDelay = clampDelay(lengthOfPreDelay, Float4(preDelayAt(0.0f)));
     // The eight lines as two groups of four; lines switched out by the performance mode keep
     // their damping state and read as 0.
     const Float4 baseSecondsLow = Float4::load(reverbBaseSeconds);
@@ -1348,15 +1370,13 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     };
 
     // One sample at a time, for moving controls and wherever four at a time cannot run.
-    const auto runOne = [&](int n)
+    const auto runOne = [&](int n, MidSide in)
     {
         const float amount = c(reverbAmountSlot, n);
         const float size01 = c(reverbSizeSlot, n);
         const float wet = c(reverbWetSlot, n);
         const float l = left[n];
         const float r = right[n];
-        const float inMid = inMidRow[n];
-        const float inSide = inSideRow[n];
 
         const float size = lineScale(size01);
         Float4 delayLow = baseSecondsLow * size * block.rate;
@@ -1386,8 +1406,8 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         // orthogonal mix, so the gain below alone sets the decay.
         const float twiceMean = 2.0f * (sum / lineCountFloat);
         const float gain = feedbackGain(amount, size01);
-        const float inject = fed ? injectScale(amount) * inMid : 0.0f;
-        const Float4 sideIn = sideSign * 0.08f * inSide + inject;
+        const float inject = fed ? injectScale(amount) * in.mid : 0.0f;
+        const Float4 sideIn = sideSign * 0.08f * in.side + inject;
         const Float4 feedLow = fastTanh(sideIn + (Float4::load(e) - twiceMean) * gain);
         // Lines switched out by the performance mode empty themselves.
         const Float4 feedHigh = select(
@@ -1426,7 +1446,7 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
             shortest = std::min(shortest, static_cast<float>(lineLength) - 2.0f);
             // The fourth sample's tap at delay d reaches the group's own slots while d < 5; the
             // margin covers the rounding of the delay.
-            inFours = shortest > 8.0f;
+            inFours = preDelayInFours && shortest > 8.0f;
         }
     }
 
@@ -1434,44 +1454,83 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     const float settledAmount = c(reverbAmountSlot, begin);
     const float settledSize01 = c(reverbSizeSlot, begin);
     const float settledSwing = cloudSwing(settledAmount);
-    const float settledGain = feedbackGain(settledAmount, settledSize01);
-    const float settledInject = fed ? injectScale(settledAmount) : 0.0f;
-    const float settledWet = c(reverbWetSlot, begin);
-    const float settledDry = 1.0f - 0.18f * settledWet;
-    const float settledDamping = c.coefficient(reverbDamping, begin);
+    const Float4 settledGain(feedbackGain(settledAmount, settledSize01));
+    const Float4 settledInject(fed ? injectScale(settledAmount) : 0.0f);
+    const Float4 settledWet(c(reverbWetSlot, begin));
+    const Float4 settledDry(1.0f - 0.18f * c(reverbWetSlot, begin));
+    const Float4 settledDamping(c.coefficient(reverbDamping, begin));
     const Float4 lengthOfLines(static_cast<float>(lineLength));
     // The cloud's delays move, and are held within the lines as they are read.
     Float4 settledDelays[numReverbLines];
+    // Where the write index is at least the longest delay, no tap wraps round the lines.
+    float longestDelay = 0.0f;
     for (size_t line = 0; line < numReverbLines; ++line)
     {
         const Float4 delay(reverbBaseSeconds[line] * lineScale(settledSize01) * block.rate);
         settledDelays[line] = block.cloudReverb ? delay : clampDelay(lengthOfLines, delay);
+        const Float4 longest = clampDelay(lengthOfLines, block.cloudReverb ? delay + settledSwing : delay);
+        longestDelay = std::max(longestDelay, firstLane(longest));
     }
     Float4 peakFour(0.0f);
 
+    // The input path reads nothing the lines write, so each sample's input runs just before
+    // its lines.
     for (int n = begin; n < end;)
     {
         const int w = lines[0].writeIndex;
-        if (!inFours || n + 4 > end || w + 4 > lineLength || !runs(n))
+        const int preDelayWrite = preDelayLeft.writeIndex;
+        if (!inFours || n + 4 > end || w + 4 > lineLength || preDelayWrite < 0 ||
+            preDelayWrite + 4 > preDelayLength || !runs(n))
         {
             if (runs(n))
-                runOne(n);
+                runOne(n, inputOne(n));
             ++n;
             continue;
         }
+
+        // The input of four samples: pushed, then each tap counts from the sample just written.
+        pushAll(preDelayLeft, fed ? Float4::load(left + n) : Float4(0.0f), preDelayWrite);
+        pushAll(preDelayRight, fed ? Float4::load(right + n) : Float4(0.0f), preDelayWrite);
+        preDelayLeft.writeIndex = preDelayRight.writeIndex =
+            preDelayWrite + 4 == preDelayLength ? 0 : preDelayWrite + 4;
+        Float4 preDelayIndex = Float4(static_cast<float>(preDelayWrite + 1)) + laneOffsets;
+        preDelayIndex =
+            select(preDelayIndex >= lengthOfPreDelay, preDelayIndex - lengthOfPreDelay, preDelayIndex);
+        const Float4 preDelay = preDelayMoves
+                                    ? clampDelay(lengthOfPreDelay, preDelayAt(Float4::load(modSine + n)))
+                                    : settledPreDelay;
+        const Float4 preDelayTaps = clampedTapPositions(lengthOfPreDelay, preDelayIndex, preDelay);
+        const auto pL =
+            lanesOf(readAlongAt(preDelayLeft, lengthOfPreDelay, preDelayTaps, preDelayIndex, preDelay));
+        const auto pR =
+            lanesOf(readAlongAt(preDelayRight, lengthOfPreDelay, preDelayTaps, preDelayIndex, preDelay));
+        MidSide filtered[4];
+        for (size_t k = 0; k < 4; ++k)
+            filtered[k] = filterInput(n + static_cast<int>(k), pL[k], pR[k]);
+        const Float4 inMid = fromLanes(filtered[0].mid, filtered[1].mid, filtered[2].mid, filtered[3].mid);
+        const Float4 inSide =
+            fromLanes(filtered[0].side, filtered[1].side, filtered[2].side, filtered[3].side);
 
         // Four samples: the taps line by line, turned sample by sample for the damping, turned
         // back, and the rest line by line over the four samples.
         const Float4 writeIndex = Float4(static_cast<float>(w)) + laneOffsets;
         Float4 taps[numReverbLines];
-        for (size_t line = 0; line < numReverbLines; ++line)
+        const auto delayOf = [&](size_t line)
         {
-            Float4 delay = settledDelays[line];
-            if (block.cloudReverb)
-                delay = clampDelay(lengthOfLines, delay + fastSin(Float4(reverbPhaseOffsets[line]) +
-                                                                  Float4::load(modPhase + n)) *
-                                                              settledSwing);
-            taps[line] = readAlongClamped(lines[line], lengthOfLines, writeIndex, delay);
+            if (!block.cloudReverb)
+                return settledDelays[line];
+            const Float4 phase = Float4(reverbPhaseOffsets[line]) + Float4::load(modPhase + n);
+            return clampDelay(lengthOfLines, settledDelays[line] + fastSin(phase) * settledSwing);
+        };
+        if (static_cast<float>(w) >= longestDelay)
+        {
+            for (size_t line = 0; line < numReverbLines; ++line)
+                taps[line] = readUnwrapped(lines[line], lengthOfLines, writeIndex, delayOf(line));
+        }
+        else
+        {
+            for (size_t line = 0; line < numReverbLines; ++line)
+                taps[line] = readAlongClamped(lines[line], lengthOfLines, writeIndex, delayOf(line));
         }
         transpose(taps[0], taps[1], taps[2], taps[3]);
         transpose(taps[4], taps[5], taps[6], taps[7]);
@@ -1491,8 +1550,7 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         for (const Float4& x : e)
             sum += x;
         const Float4 twiceMean = 2.0f * (sum / lineCountFloat);
-        const Float4 injected = fed ? settledInject * Float4::load(inMidRow + n) : Float4(0.0f);
-        const Float4 inSide = Float4::load(inSideRow + n);
+        const Float4 injected = fed ? settledInject * inMid : Float4(0.0f);
         const Float4 sideIn[2] = {reverbSideSigns[0] * 0.08f * inSide + injected,
                                   reverbSideSigns[1] * 0.08f * inSide + injected};
         const int next = w + 4 == lineLength ? 0 : w + 4;
@@ -1501,7 +1559,8 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
             const Float4 feed = static_cast<int>(line) < lineCount
                                     ? fastTanh(sideIn[line % 2] + (e[line] - twiceMean) * settledGain)
                                     : Float4(0.0f);
-            pushAll(lines[line], feed, w);
+            // fastTanh's output is always finite, so it goes in as it is.
+            feed.store(lines[line].buffer.data() + w);
             lines[line].writeIndex = next;
         }
 
@@ -1513,6 +1572,7 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         (Float4::load(right + n) * settledDry + outR * settledWet).store(right + n);
         n += 4;
     }
+    reverbInputFilterState = f;
     for (const float x : lanesOf(peakFour))
         peak = std::max(peak, x);
     dampLow.store(reverbDampState.data());

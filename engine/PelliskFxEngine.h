@@ -404,10 +404,11 @@ inline talvane::simd::Float4 PelliskFxEngine::fastSinOfPositive(talvane::simd::F
 inline talvane::simd::Float4 PelliskFxEngine::fastTanh(talvane::simd::Float4 x)
 {
     using namespace talvane::simd;
-    constexpr float edge = 172.0f / 171.0f;
-    const Float4 x2 = x * x;
-    const Float4 curve = x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
-    return select(x < Float4(4.0f), select(x <= Float4(-4.0f), Float4(-edge), curve), Float4(edge));
+    // The curve is exactly +-172/171 at +-4, so clamping its input gives the single version's
+    // clamp; NaN goes to 4 as there (min yields its second operand when the first is NaN).
+    const Float4 clamped = max(min(x, Float4(4.0f)), Float4(-4.0f));
+    const Float4 x2 = clamped * clamped;
+    return clamped * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
 }
 
 inline float PelliskFxEngine::softLimit(float x)
