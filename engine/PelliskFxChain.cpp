@@ -291,6 +291,51 @@ TALVANE_INLINE void pushAll(PelliskFxEngine::DelayBuffer& line, Float4 samples, 
     finiteOrZero(samples).store(line.buffer.data() + w);
 }
 
+// Lanes 2 and 3 moved to lanes 0 and 1 (and kept in 2 and 3).
+TALVANE_INLINE Float4 upperPair(Float4 a)
+{
+#if TALVANE_SIMD_SSE2
+    return _mm_movehl_ps(a.v, a.v);
+#else
+    const auto x = lanesOf(a);
+    return fromLanes(x[2], x[3], x[2], x[3]);
+#endif
+}
+
+// Lanes 0 and 1 of a, then lanes 0 and 1 of b.
+TALVANE_INLINE Float4 lowerPairs(Float4 a, Float4 b)
+{
+#if TALVANE_SIMD_SSE2
+    return _mm_movelh_ps(a.v, b.v);
+#else
+    const auto x = lanesOf(a);
+    const auto y = lanesOf(b);
+    return fromLanes(x[0], x[1], y[0], y[1]);
+#endif
+}
+
+// Lanes 0 and 2 of a, then lanes 0 and 2 of b; and lanes 1 and 3 the same way.
+TALVANE_INLINE Float4 evenLanes(Float4 a, Float4 b)
+{
+#if TALVANE_SIMD_SSE2
+    return _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(2, 0, 2, 0));
+#else
+    const auto x = lanesOf(a);
+    const auto y = lanesOf(b);
+    return fromLanes(x[0], x[2], y[0], y[2]);
+#endif
+}
+TALVANE_INLINE Float4 oddLanes(Float4 a, Float4 b)
+{
+#if TALVANE_SIMD_SSE2
+    return _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(3, 1, 3, 1));
+#else
+    const auto x = lanesOf(a);
+    const auto y = lanesOf(b);
+    return fromLanes(x[1], x[3], y[1], y[3]);
+#endif
+}
+
 // Four rows of four turned into four columns: lane k of row r becomes lane r of row k.
 TALVANE_INLINE void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3)
 {
@@ -1274,7 +1319,10 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
     const float lineCountFloat = static_cast<float>(lineCount);
     float* left = block.left;
     float* right = block.right;
-    auto f = reverbInputFilterState;
+    // The input filter's low and band states, left and right side by side in lanes 0 and 1.
+    const auto& f = reverbInputFilterState;
+    Float4 inputLow = fromLanes(f[0], f[1], 0.0f, 0.0f);
+    Float4 inputBand = fromLanes(f[2], f[3], 0.0f, 0.0f);
     float peak = block.reverbPeak;
     const Float4 laneOffsets = fromLanes(0.0f, 1.0f, 2.0f, 3.0f);
 
@@ -1284,15 +1332,11 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         float mid;
         float side;
     };
-    const auto filterInput = [&](int n, float pL, float pR)
+    // One sample through the filter, given the left and right input in lanes 0 and 1.
+    const auto filterInput = [&](int n, Float4 input)
     {
-        const float c6 = c.coefficient(reverbLowCut, n);
-        const float c7 = c.coefficient(reverbHighCut, n);
-        f[0] += (pL - f[0]) * c6;
-        f[1] += (pR - f[1]) * c6;
-        f[2] += ((pL - f[0]) - f[2]) * c7;
-        f[3] += ((pR - f[1]) - f[3]) * c7;
-        return MidSide{(f[2] + f[3]) * 0.5f, (f[2] - f[3]) * 0.5f};
+        inputLow += (input - inputLow) * c.coefficient(reverbLowCut, n);
+        inputBand += ((input - inputLow) - inputBand) * c.coefficient(reverbHighCut, n);
     };
     const auto preDelayAt = [&](const auto& modulation)
     {
@@ -1307,7 +1351,9 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         preDelayLeft.push(fed ? left[n] : 0.0f);
         preDelayRight.push(fed ? right[n] : 0.0f);
         const float delay = preDelayAt(preDelayMoves ? modSine[n] : 0.0f);
-        return filterInput(n, preDelayLeft.read(delay), preDelayRight.read(delay));
+        filterInput(n, fromLanes(preDelayLeft.read(delay), preDelayRight.read(delay), 0.0f, 0.0f));
+        const auto band = lanesOf(inputBand);
+        return MidSide{(band[0] + band[1]) * 0.5f, (band[0] - band[1]) * 0.5f};
     };
     // With settled controls the input is pushed four samples at a time before their four taps
     // are read, which holds while the last of the four pushes cannot reach a slot the first tap
@@ -1500,16 +1546,25 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
                                     ? clampDelay(lengthOfPreDelay, preDelayAt(Float4::load(modSine + n)))
                                     : settledPreDelay;
         const Float4 preDelayTaps = clampedTapPositions(lengthOfPreDelay, preDelayIndex, preDelay);
-        const auto pL =
-            lanesOf(readAlongAt(preDelayLeft, lengthOfPreDelay, preDelayTaps, preDelayIndex, preDelay));
-        const auto pR =
-            lanesOf(readAlongAt(preDelayRight, lengthOfPreDelay, preDelayTaps, preDelayIndex, preDelay));
-        MidSide filtered[4];
+        const Float4 pL = readAlongAt(preDelayLeft, lengthOfPreDelay, preDelayTaps, preDelayIndex, preDelay);
+        const Float4 pR = readAlongAt(preDelayRight, lengthOfPreDelay, preDelayTaps, preDelayIndex, preDelay);
+        // Each sample's left and right into lanes 0 and 1 for the filter, and the four bands
+        // back as a left and a right row.
+        const Float4 pairs01 = interleaveLow(pL, pR);
+        const Float4 pairs23 = interleaveHigh(pL, pR);
+        const Float4 inputs[4] = {pairs01, upperPair(pairs01), pairs23, upperPair(pairs23)};
+        Float4 bands[4];
         for (size_t k = 0; k < 4; ++k)
-            filtered[k] = filterInput(n + static_cast<int>(k), pL[k], pR[k]);
-        const Float4 inMid = fromLanes(filtered[0].mid, filtered[1].mid, filtered[2].mid, filtered[3].mid);
-        const Float4 inSide =
-            fromLanes(filtered[0].side, filtered[1].side, filtered[2].side, filtered[3].side);
+        {
+            filterInput(n + static_cast<int>(k), inputs[k]);
+            bands[k] = inputBand;
+        }
+        const Float4 bands01 = lowerPairs(bands[0], bands[1]);
+        const Float4 bands23 = lowerPairs(bands[2], bands[3]);
+        const Float4 bandLeft = evenLanes(bands01, bands23);
+        const Float4 bandRight = oddLanes(bands01, bands23);
+        const Float4 inMid = (bandLeft + bandRight) * 0.5f;
+        const Float4 inSide = (bandLeft - bandRight) * 0.5f;
 
         // Four samples: the taps line by line, turned sample by sample for the damping, turned
         // back, and the rest line by line over the four samples.
@@ -1540,8 +1595,16 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
             dampLow += (taps[k] - dampLow) * settledDamping;
             e[k] = dampLow;
             const Float4 nextHigh = dampHigh + (taps[k + 4] - dampHigh) * settledDamping;
-            dampHigh = select(highLinesActive, nextHigh, dampHigh);
-            e[k + 4] = select(highLinesActive, nextHigh, Float4(0.0f));
+            if (lineCount == numReverbLines)
+            {
+                dampHigh = nextHigh;
+                e[k + 4] = nextHigh;
+            }
+            else
+            {
+                dampHigh = select(highLinesActive, nextHigh, dampHigh);
+                e[k + 4] = select(highLinesActive, nextHigh, Float4(0.0f));
+            }
         }
         transpose(e[0], e[1], e[2], e[3]);
         transpose(e[4], e[5], e[6], e[7]);
@@ -1572,7 +1635,9 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         (Float4::load(right + n) * settledDry + outR * settledWet).store(right + n);
         n += 4;
     }
-    reverbInputFilterState = f;
+    const auto low = lanesOf(inputLow);
+    const auto band = lanesOf(inputBand);
+    reverbInputFilterState = {low[0], low[1], band[0], band[1]};
     for (const float x : lanesOf(peakFour))
         peak = std::max(peak, x);
     dampLow.store(reverbDampState.data());
