@@ -165,15 +165,17 @@ TALVANE_INLINE Float4 readLanes(const PelliskFxEngine::DelayBuffer* const (&line
 
 // Four successive taps of one line at the given positions, where the given write index and
 // delays (already held within the line) put them, lane for lane the same as DelayBuffer::read.
-// Taps on neighbouring slots, the usual case, are loaded together.
+// Taps on neighbouring slots, the usual case, are loaded together. With `Inside` the caller
+// knows that every tap and its next slot lie inside the line.
+template <bool Inside = false>
 TALVANE_INLINE Float4 readAlongAt(const PelliskFxEngine::DelayBuffer& line, Float4 length, Float4 position,
                                   Float4 writeIndex, Float4 delay)
 {
     using namespace talvane::simd;
     const Float4 whole = toFloat(truncate(position));
     const float first = firstLane(whole);
-    if (allTrue(whole == Float4(first) + fromLanes(0.0f, 1.0f, 2.0f, 3.0f)) && first >= 0.0f &&
-        first + 4.0f < firstLane(length))
+    if (allTrue(whole == Float4(first) + fromLanes(0.0f, 1.0f, 2.0f, 3.0f)) &&
+        (Inside || (first >= 0.0f && first + 4.0f < firstLane(length))))
     {
         const float* samples = line.buffer.data() + static_cast<int>(first);
         const Float4 a = Float4::load(samples);
@@ -192,24 +194,12 @@ TALVANE_INLINE Float4 readAlongClamped(const PelliskFxEngine::DelayBuffer& line,
     return readAlongAt(line, length, clampedTapPositions(length, writeIndex, delay), writeIndex, delay);
 }
 
-// The same where the caller knows that no tap wraps round the line and every tap and its next
-// slot lie inside it: the write index at least the delay and at most four short of the length.
+// The same where the caller knows that no tap wraps round the line: the write index at least
+// the delay and at most four short of the length.
 TALVANE_INLINE Float4 readUnwrapped(const PelliskFxEngine::DelayBuffer& line, Float4 length,
                                     Float4 writeIndex, Float4 delay)
 {
-    using namespace talvane::simd;
-    const Float4 position = writeIndex - delay;
-    const Float4 whole = toFloat(truncate(position));
-    const float first = firstLane(whole);
-    if (allTrue(whole == Float4(first) + fromLanes(0.0f, 1.0f, 2.0f, 3.0f)))
-    {
-        const float* samples = line.buffer.data() + static_cast<int>(first);
-        const Float4 a = Float4::load(samples);
-        const Float4 b = Float4::load(samples + 1);
-        return a + (position - whole) * (b - a);
-    }
-    const PelliskFxEngine::DelayBuffer* const same[4] = {&line, &line, &line, &line};
-    return readLanes(same, length, writeIndex, delay);
+    return readAlongAt<true>(line, length, writeIndex - delay, writeIndex, delay);
 }
 
 // The same for any delays.
@@ -291,48 +281,15 @@ TALVANE_INLINE void pushAll(PelliskFxEngine::DelayBuffer& line, Float4 samples, 
     finiteOrZero(samples).store(line.buffer.data() + w);
 }
 
-// Lanes 2 and 3 moved to lanes 0 and 1 (and kept in 2 and 3).
-TALVANE_INLINE Float4 upperPair(Float4 a)
+// Lanes A0 and A1 of a, then lanes B0 and B1 of b.
+template <int A0, int A1, int B0, int B1> TALVANE_INLINE Float4 pickLanes(Float4 a, Float4 b)
 {
 #if TALVANE_SIMD_SSE2
-    return _mm_movehl_ps(a.v, a.v);
-#else
-    const auto x = lanesOf(a);
-    return fromLanes(x[2], x[3], x[2], x[3]);
-#endif
-}
-
-// Lanes 0 and 1 of a, then lanes 0 and 1 of b.
-TALVANE_INLINE Float4 lowerPairs(Float4 a, Float4 b)
-{
-#if TALVANE_SIMD_SSE2
-    return _mm_movelh_ps(a.v, b.v);
+    return _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(B1, B0, A1, A0));
 #else
     const auto x = lanesOf(a);
     const auto y = lanesOf(b);
-    return fromLanes(x[0], x[1], y[0], y[1]);
-#endif
-}
-
-// Lanes 0 and 2 of a, then lanes 0 and 2 of b; and lanes 1 and 3 the same way.
-TALVANE_INLINE Float4 evenLanes(Float4 a, Float4 b)
-{
-#if TALVANE_SIMD_SSE2
-    return _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(2, 0, 2, 0));
-#else
-    const auto x = lanesOf(a);
-    const auto y = lanesOf(b);
-    return fromLanes(x[0], x[2], y[0], y[2]);
-#endif
-}
-TALVANE_INLINE Float4 oddLanes(Float4 a, Float4 b)
-{
-#if TALVANE_SIMD_SSE2
-    return _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(3, 1, 3, 1));
-#else
-    const auto x = lanesOf(a);
-    const auto y = lanesOf(b);
-    return fromLanes(x[1], x[3], y[1], y[3]);
+    return fromLanes(x[A0], x[A1], y[B0], y[B1]);
 #endif
 }
 
@@ -1552,17 +1509,18 @@ void PelliskFxEngine::runReverb(const Controls& sharedControls, int begin, int e
         // back as a left and a right row.
         const Float4 pairs01 = interleaveLow(pL, pR);
         const Float4 pairs23 = interleaveHigh(pL, pR);
-        const Float4 inputs[4] = {pairs01, upperPair(pairs01), pairs23, upperPair(pairs23)};
+        const Float4 inputs[4] = {pairs01, pickLanes<2, 3, 2, 3>(pairs01, pairs01), pairs23,
+                                  pickLanes<2, 3, 2, 3>(pairs23, pairs23)};
         Float4 bands[4];
         for (size_t k = 0; k < 4; ++k)
         {
             filterInput(n + static_cast<int>(k), inputs[k]);
             bands[k] = inputBand;
         }
-        const Float4 bands01 = lowerPairs(bands[0], bands[1]);
-        const Float4 bands23 = lowerPairs(bands[2], bands[3]);
-        const Float4 bandLeft = evenLanes(bands01, bands23);
-        const Float4 bandRight = oddLanes(bands01, bands23);
+        const Float4 bands01 = pickLanes<0, 1, 0, 1>(bands[0], bands[1]);
+        const Float4 bands23 = pickLanes<0, 1, 0, 1>(bands[2], bands[3]);
+        const Float4 bandLeft = pickLanes<0, 2, 0, 2>(bands01, bands23);
+        const Float4 bandRight = pickLanes<1, 3, 1, 3>(bands01, bands23);
         const Float4 inMid = (bandLeft + bandRight) * 0.5f;
         const Float4 inSide = (bandLeft - bandRight) * 0.5f;
 
