@@ -76,18 +76,6 @@ float sanitiseInput(float x)
     return std::clamp(x, -inputCeiling, inputCeiling);
 }
 
-float peakOf(const float* samples, int numSamples)
-{
-    float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float magnitude = std::fabs(sanitiseInput(samples[i]));
-        if (magnitude > peak)
-            peak = magnitude;
-    }
-    return peak;
-}
-
 void trackPeak(float& peak, float a, float b)
 {
     peak = std::max({peak, std::fabs(a), std::fabs(b)});
@@ -108,6 +96,42 @@ TALVANE_INLINE std::array<float, 4> lanesOf(Float4 x)
     std::array<float, 4> lanes;
     x.store(lanes.data());
     return lanes;
+}
+
+// The largest magnitude of the samples as sanitiseInput leaves them. The largest is the same
+// in any order, so the samples are taken four at a time.
+float peakOf(const float* samples, int numSamples)
+{
+    using namespace talvane::simd;
+    const Float4 largestFinite(std::numeric_limits<float>::max());
+    Float4 peaks(0.0f);
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const Float4 magnitude = abs(Float4::load(samples + i));
+        // NaN fails the comparison as infinity does: both count as silence.
+        peaks = max(peaks,
+                    select(magnitude <= largestFinite, min(magnitude, Float4(inputCeiling)), Float4(0.0f)));
+    }
+    const auto lanes = lanesOf(peaks);
+    float peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+    for (; i < numSamples; ++i)
+        peak = std::max(peak, std::fabs(sanitiseInput(samples[i])));
+    return peak;
+}
+
+// Soft-limits the samples in place. Most groups of four lie wholly within the knee, where the
+// limiter passes them as they are.
+void softLimitInPlace(float* samples, int count)
+{
+    using namespace talvane::simd;
+    int n = 0;
+    for (; n + 4 <= count; n += 4)
+        if (!allTrue(abs(Float4::load(samples + n)) <= Float4(0.98f)))
+            for (int i = n; i < n + 4; ++i)
+                samples[i] = PelliskFxEngine::softLimit(samples[i]);
+    for (; n < count; ++n)
+        samples[n] = PelliskFxEngine::softLimit(samples[n]);
 }
 
 // Delays held within a line of the given length, lane for lane the same as DelayBuffer::read.
@@ -579,11 +603,8 @@ void PelliskFxEngine::runChunk(float* left, float* right, int count, BlockContex
     forEachRange(block,
                  [&](const auto& controls, int begin, int end) { runReverb(controls, begin, end, block); });
 
-    for (int n = 0; n < count; ++n)
-    {
-        left[n] = softLimit(left[n]);
-        right[n] = softLimit(right[n]);
-    }
+    softLimitInPlace(left, count);
+    softLimitInPlace(right, count);
 }
 
 // Runs a stage over the chunk: the samples while the smoothers move, then the settled rest.

@@ -372,20 +372,29 @@ TEST(FxReverb, LinesDroppedBySaverModesEmptyThemselves)
 }
 
 //==============================================================================
-TEST(FxLimiter, HoldsEveryOutputUnderItsCeiling)
+// A reverb whose wet signal takes longer than a few samples to arrive: the first samples out
+// are the input at the dry level, limited.
+PelliskFxParameters limiterReverb()
 {
-    Fx engine;
-    engine.prepare(48000.0, 64);
     PelliskFxParameters p;
     p.reverb = true;
     p.reverbAmount = 1.0f;
     p.reverbMix = 0.25f;
+    return p;
+}
+constexpr float limiterReverbDry = 1.0f - 0.18f * 0.25f;
+
+TEST(FxLimiter, HoldsEveryOutputUnderItsCeiling)
+{
+    Fx engine;
+    engine.prepare(48000.0, 64);
+    const PelliskFxParameters p = limiterReverb();
     struct Case
     {
         float input;
         float expected;
     };
-    const float dry = 1.0f - 0.18f * 0.25f;
+    const float dry = limiterReverbDry;
     const Case cases[] = {
         {1.5f, Fx::softLimit(1.5f * dry)},
         {-3.0f, Fx::softLimit(-3.0f * dry)},
@@ -412,6 +421,63 @@ TEST(FxLimiter, HoldsEveryOutputUnderItsCeiling)
     {
         ASSERT_LE(std::fabs(loud.left[i]), 1.2f) << i;
         ASSERT_LE(std::fabs(loud.right[i]), 1.2f) << i;
+    }
+}
+
+// The limiter and the input peak take a block four samples at a time and its last few one by
+// one: a sample counts the same wherever it falls.
+TEST(FxLimiter, LoudAndNonFiniteSamplesCountTheSameAnywhereInABlock)
+{
+    constexpr int length = 11;
+    const PelliskFxParameters limited = limiterReverb();
+    const float dry = limiterReverbDry;
+
+    PelliskFxParameters fed;
+    fed.chorus = true;
+    fed.chorusAmount = 1.0f;
+    fed.chorusMix = 0.8f;
+    struct Case
+    {
+        float value;
+        bool rings; // a tail starts from this one sample in silence
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), false},
+        {-std::numeric_limits<float>::infinity(), false},
+        {0.5f, true},
+        {-1.0e30f, true},
+    };
+
+    for (int position = 0; position < length; ++position)
+    {
+        for (const float loud : {1.5f, -3.0f})
+        {
+            Fx engine;
+            engine.prepare(48000.0, length);
+            Stereo audio{std::vector<float>(length, 0.5f), std::vector<float>(length, -0.5f)};
+            audio.left[static_cast<size_t>(position)] = audio.right[static_cast<size_t>(position)] = loud;
+            render(engine, limited, audio, length);
+            for (int i = 0; i < length; ++i)
+            {
+                const auto index = static_cast<size_t>(i);
+                EXPECT_NEAR(audio.left[index], i == position ? Fx::softLimit(loud * dry) : 0.5f * dry, 1e-4f)
+                    << loud << " at " << position << ", sample " << i;
+                EXPECT_NEAR(audio.right[index], i == position ? Fx::softLimit(loud * dry) : -0.5f * dry,
+                            1e-4f)
+                    << loud << " at " << position << ", sample " << i;
+            }
+        }
+
+        for (const auto& c : cases)
+        {
+            Fx engine;
+            engine.prepare(48000.0, length);
+            Stereo audio = silence(length);
+            audio.right[static_cast<size_t>(position)] = c.value;
+            render(engine, fed, audio, length);
+            EXPECT_EQ(engine.hasActiveTail(), c.rings) << c.value << " at " << position;
+        }
     }
 }
 
