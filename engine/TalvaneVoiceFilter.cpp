@@ -176,7 +176,8 @@ template <typename Action> void withMode(int mode, Action&& action)
 }
 
 // The steps of Svf::process in each lane, each lane a filter of its own with its own input and
-// coefficients; the mode picks the output.
+// coefficients; the mode picks the output. The coefficients b1, b2 and b3 are 2 a1 - 1, 2 a2 and
+// 2 a3 of Svf::Coefficients: the same filter, rearranged.
 template <int Mode> struct SvfLanes
 {
     using Float4 = talvane::simd::Float4;
@@ -191,31 +192,42 @@ template <int Mode> struct SvfLanes
     {
     }
 
-    TALVANE_INLINE Float4 step(Float4 input, Float4 a1, Float4 a2, Float4 a3) noexcept
+    // The input must be finite (see clearNonFinite). Each step's output feeds the next step's
+    // input where the two stages run together, so the output is worked out as directly as the
+    // states are, and only a runaway state takes the longer way.
+    TALVANE_INLINE Float4 step(Float4 x, Float4 b1, Float4 b2, Float4 b3) noexcept
     {
         namespace simd = talvane::simd;
         const Float4 zero = 0.0f;
-        const Float4 x = simd::select(simd::abs(input) <= Float4(3.4028235e38f), input, zero);
         const Float4 d = x - low;
-        const Float4 bandOut = a1 * band + a2 * d;
-        const Float4 lowOut = low + a2 * band + a3 * d;
-        const Float4 newLow = 2.0f * lowOut - low;
-        const Float4 newBand = 2.0f * bandOut - band;
-
-        // A state that runs away (or turns non-finite) clears the filter instead of latching it.
-        // Decided by a branch, so that the next step does not wait on the check.
-        const auto held = simd::abs(newLow) <= Float4(6.0f) && simd::abs(newBand) <= Float4(6.0f);
-        const bool allHeld = simd::laneBits(held) == 0xf;
-        low = allHeld ? newLow : simd::select(held, newLow, zero);
-        band = allHeld ? newBand : simd::select(held, newBand, zero);
+        const Float4 newLow = (low + b2 * band) + b3 * d;
+        const Float4 newBand = b1 * band + b2 * d;
+        const Float4 lowOut = (low + 0.5f * b2 * band) + 0.5f * b3 * d;
 
         Float4 output = lowOut;
-        if constexpr (Mode == 1)
-            output = bandOut;
-        else if constexpr (Mode == 2)
-            output = x - k * bandOut - lowOut;
-        else if constexpr (Mode == 3)
-            output = lowOut + (x - k * bandOut - lowOut);
+        if constexpr (Mode != 0)
+        {
+            const Float4 bandOut = (0.5f * b1 + 0.5f) * band + 0.5f * b2 * d;
+            if constexpr (Mode == 1)
+                output = bandOut;
+            else if constexpr (Mode == 2)
+                output = x - k * bandOut - lowOut;
+            else
+                output = lowOut + (x - k * bandOut - lowOut);
+        }
+
+        // A state that runs away (or turns non-finite) clears the filter instead of latching it.
+        // Decided by a branch, so that the next step does not wait on the check. With both states
+        // held the output is finite.
+        const auto held = simd::abs(newLow) <= Float4(6.0f) && simd::abs(newBand) <= Float4(6.0f);
+        if (simd::laneBits(held) == 0xf)
+        {
+            low = newLow;
+            band = newBand;
+            return simd::clamp(output, -4.0f, 4.0f);
+        }
+        low = simd::select(held, newLow, zero);
+        band = simd::select(held, newBand, zero);
         output =
             simd::select(simd::abs(output) <= Float4(3.4028235e38f), simd::clamp(output, -4.0f, 4.0f), zero);
         return simd::select(held, output, zero);
@@ -265,12 +277,13 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
     const auto coefficientsOf = [k, rate](Float4 cutoff)
     {
         // With g = sin / cos of the warp, a1 = 1 / (1 + g (g + k)), a2 = g a1 and a3 = g a2 share
-        // one division: cos^2, sin cos and sin^2 over cos^2 + sin (sin + k cos).
+        // one division: cos^2, sin cos and sin^2 over cos^2 + sin (sin + k cos). The step takes
+        // them as 2 a1 - 1, 2 a2 and 2 a3.
         const auto warp = Svf::warpRatio(cutoff, rate);
         const Float4 sine = warp.numerator;
         const Float4 cosine = warp.denominator;
-        const Float4 scale = 1.0f / (cosine * cosine + sine * (sine + k * cosine));
-        return GroupCoefficients{cosine * cosine * scale, sine * cosine * scale, sine * sine * scale};
+        const Float4 scale = 2.0f / (cosine * cosine + sine * (sine + k * cosine));
+        return GroupCoefficients{cosine * cosine * scale - 1.0f, sine * cosine * scale, sine * sine * scale};
     };
 
     // Each channel's cutoffs held to their range, group by group. A cutoff that holds still over
@@ -340,9 +353,21 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
         }
     }
 
+    // A filter takes an input that is not a number or infinite as 0.
+    const auto clearNonFinite = [&]
+    {
+        for (int i = 0; i < 2 * numSamples; i += 4)
+        {
+            float* x = stagePairs.input.data() + i;
+            const Float4 input = Float4::load(x);
+            simd::select(simd::abs(input) <= Float4(3.4028235e38f), input, Float4(0.0f)).store(x);
+        }
+    };
+
     // Lane 0 the first channel, lane 1 the second: the steps of Svf::process.
     const auto runStage = [&](bool secondStage)
     {
+        clearNonFinite();
         Svf* states[2] = {secondStage ? channels[0].stageB : channels[0].stageA,
                           secondStage ? other.stageB : other.stageA};
         withMode(s.mode,
@@ -367,6 +392,8 @@ void TalvaneEngine::FilterSection::processStage(Section& s, const Channel* chann
     // stages' chains of steps then overlap; the first and the last step run one stage alone.
     const auto runBothStages = [&]
     {
+        // The second stage takes the first one's outputs, which are finite.
+        clearNonFinite();
         withMode(s.mode,
                  [&](auto mode)
                  {

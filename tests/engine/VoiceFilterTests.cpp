@@ -669,3 +669,74 @@ TEST(VoiceFilterSection, AnyRecordAndInputKeepsTheOutputFiniteAndBounded)
         }
     }
 }
+
+// A sample that is not a number counts as silence: the filters keep their state through it, in
+// runs of any length, where one stage runs alone and where two run together.
+TEST(VoiceFilterSection, ANotANumberSampleCountsAsSilence)
+{
+    struct Case
+    {
+        const char* name;
+        bool second;
+        int model1, slope1, mode1;
+    };
+    const Case cases[] = {
+        {"one silk 12 dB low-pass", false, 0, 0, 0},
+        {"silk 24 dB notch into 12 dB low-pass", true, 0, 1, 2},
+        {"one ripple 24 dB band-pass", false, 2, 1, 1},
+        {"one ladder 24 dB peak", false, 1, 1, 3},
+    };
+    constexpr int length = 48;
+    const auto signal = noise(length, 21);
+    for (const auto& c : cases)
+        for (const int runLength : {1, 7, length})
+            for (const int bad : {0, 5, 30})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", runs of " << runLength << ", bad sample " << bad);
+                TalvaneEngineParameters p = plainFilter1(900.0f);
+                p.filter1Model = c.model1;
+                p.filter1Slope = c.slope1;
+                p.filter1Mode = c.mode1;
+                p.filter1Resonance = 0.7f;
+                p.filter2Enabled = c.second;
+                p.filter2Cutoff = 2500.0f;
+
+                const auto render = [&](float badSample)
+                {
+                    TalvaneEngine::FilterSection section;
+                    section.set(p, 0.0f, static_cast<float>(rate));
+                    std::array<Svf, 8> states{};
+                    std::vector<float> left = signal, right = signal;
+                    left[static_cast<size_t>(bad)] = badSample;
+                    for (int start = 0; start < length; start += runLength)
+                    {
+                        // Whole chunks, as the voice passes them: a run's groups of four may read
+                        // past its end.
+                        const int count = std::min(runLength, length - start);
+                        TalvaneEngine::ChunkArray runLeft{}, runRight{}, velocity{}, zeros{};
+                        std::copy_n(left.begin() + start, count, runLeft.begin());
+                        std::copy_n(right.begin() + start, count, runRight.begin());
+                        velocity.fill(0.62f);
+                        TalvaneEngine::FilterChunkInputs in;
+                        in.velocity = velocity.data();
+                        in.filterEnvOut = zeros.data();
+                        in.ampShapedUpper = zeros.data();
+                        in.motionPhase = zeros.data();
+                        in.motionSine = zeros.data();
+                        in.note = 48;
+                        section.process(runLeft.data(), runRight.data(), count, in, states);
+                        std::copy_n(runLeft.begin(), count, left.begin() + start);
+                        std::copy_n(runRight.begin(), count, right.begin() + start);
+                    }
+                    return std::pair{left, right};
+                };
+                const auto expected = render(0.0f);
+                const auto actual = render(NAN);
+                for (size_t i = 0; i < static_cast<size_t>(length); ++i)
+                {
+                    ASSERT_EQ(actual.first[i], expected.first[i]) << "left, sample " << i;
+                    ASSERT_EQ(actual.second[i], expected.second[i]) << "right, sample " << i;
+                }
+            }
+}
