@@ -92,17 +92,27 @@ template <typename T> TALVANE_INLINE T exp2(T x) noexcept
     return select(x == x, result, x);
 }
 
+// tanh of a magnitude from 1/4 up: 1 - 2 / (e^(2 |x|) + 1).
+template <typename T> TALVANE_INLINE T tanhOfLarge(T magnitude) noexcept
+{
+    const T e = exp2(magnitude * 2.88539008f); // e^(2 |x|)
+    return 1.0f - 2.0f / (e + 1.0f);
+}
+
+// Near 0 the form above loses its relative precision; the series to x^9 keeps it (below 3e-9
+// up to 1/4).
+template <typename T> TALVANE_INLINE T tanhOfSmall(T magnitude) noexcept
+{
+    const T x2 = magnitude * magnitude;
+    constexpr float t3 = -1.0f / 3.0f, t5 = 2.0f / 15.0f, t7 = -17.0f / 315.0f, t9 = 62.0f / 2835.0f;
+    return magnitude * (1.0f + x2 * (t3 + x2 * (t5 + x2 * (t7 + x2 * t9))));
+}
+
 template <typename T> TALVANE_INLINE T tanh(T x) noexcept
 {
     const T magnitude = min(abs(x), T(9.1f));
-    const T e = exp2(magnitude * 2.88539008f); // e^(2 |x|)
-    const T large = 1.0f - 2.0f / (e + 1.0f);
-    // Near 0 the form above loses its relative precision; the series to x^9 keeps it (below
-    // 3e-9 up to 1/4).
-    const T x2 = magnitude * magnitude;
-    constexpr float t3 = -1.0f / 3.0f, t5 = 2.0f / 15.0f, t7 = -17.0f / 315.0f, t9 = 62.0f / 2835.0f;
-    const T small = magnitude * (1.0f + x2 * (t3 + x2 * (t5 + x2 * (t7 + x2 * t9))));
-    return select(x == x, copysign(select(magnitude < T(0.25f), small, large), x), x);
+    const T form = select(magnitude < T(0.25f), tanhOfSmall(magnitude), tanhOfLarge(magnitude));
+    return select(x == x, copysign(form, x), x);
 }
 
 template <typename T> struct Ratio
@@ -194,6 +204,14 @@ TALVANE_INLINE float tanh(float x) noexcept
 }
 TALVANE_INLINE Float4 tanh(Float4 x) noexcept
 {
+    // The four lanes usually agree on which form they need: only that one is worked out then,
+    // with the same result, lane for lane.
+    const Float4 magnitude = min(abs(x), Float4(9.1f));
+    const int small = laneBits(magnitude < Float4(0.25f));
+    if (small == 0)
+        return select(x == x, copysign(detail::tanhOfLarge(magnitude), x), x);
+    if (small == 0xf) // no lane is NaN
+        return copysign(detail::tanhOfSmall(magnitude), x);
     return detail::tanh(x);
 }
 
