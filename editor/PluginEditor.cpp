@@ -530,11 +530,13 @@ TalvaneVeskAudioProcessorEditor::TalvaneVeskAudioProcessorEditor(TalvaneVeskAudi
     updatePerformanceRestrictedGui();
     fxPage->updatePerformanceModeRestrictions();
 
-    startTimerHz(20);
+    showingWatcher = std::make_unique<ShowingWatcher>(*this);
+    updateAnimationTimers();
 }
 
 TalvaneVeskAudioProcessorEditor::~TalvaneVeskAudioProcessorEditor()
 {
+    showingWatcher.reset();
     stopTimer();
     fileChooser.reset();
     aboutOverlay.reset();
@@ -906,6 +908,54 @@ void TalvaneVeskAudioProcessorEditor::closeAboutPanel()
     if (aboutOverlay != nullptr)
         aboutOverlay->setVisible(false);
     aboutButton.toFront(true);
+}
+
+class TalvaneVeskAudioProcessorEditor::ShowingWatcher : public juce::ComponentMovementWatcher
+{
+public:
+    explicit ShowingWatcher(TalvaneVeskAudioProcessorEditor& editorToWatch)
+        : juce::ComponentMovementWatcher(&editorToWatch)
+        , editor(editorToWatch)
+    {
+    }
+
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+    void componentMovedOrResized(bool, bool) override {}
+    void componentPeerChanged() override { editor.updateAnimationTimers(); }
+    void componentVisibilityChanged() override { editor.updateAnimationTimers(); }
+
+private:
+    TalvaneVeskAudioProcessorEditor& editor;
+};
+
+void TalvaneVeskAudioProcessorEditor::updateAnimationTimers()
+{
+    const bool showing = isShowing();
+    if (showing == animationTimersRunning)
+        return;
+    animationTimersRunning = showing;
+
+    const std::pair<juce::Timer*, int> timers[] = {
+        {this, frameRateHz},
+        {visionCore.get(), VisionCore::frameRateHz},
+        {gesturePage.get(), GesturePage::frameRateHz},
+        {morphPage.get(), MorphPage::frameRateHz},
+        {envPage.get(), EnvPage::frameRateHz},
+        {envelopePage.get(), EnvelopePage::frameRateHz},
+        {filterPage.get(), FilterPage::frameRateHz},
+        {lfoPage.get(), LfoPage::frameRateHz},
+        {motionEnvelopePage.get(), MotionEnvelopePage::frameRateHz},
+        {fxPage.get(), FxPage::frameRateHz},
+        {matrixPage.get(), MatrixPage::frameRateHz},
+        {presetsPage.get(), PresetsPage::frameRateHz}};
+    for (const auto& [timer, rate] : timers)
+    {
+        if (showing)
+            timer->startTimerHz(rate);
+        else
+            timer->stopTimer();
+    }
 }
 
 void TalvaneVeskAudioProcessorEditor::timerCallback()

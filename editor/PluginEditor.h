@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CachedLayer.h"
+#include "editor/ParameterAttachments.h"
 
 #include <array>
 #include <functional>
@@ -78,6 +79,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The rate of the window's own timer while it is on screen.
+    static constexpr int frameRateHz = 20;
 
     void setActivePage(Page page);
     Page getActivePage() const { return activePage; }
@@ -154,6 +157,12 @@ private:
     std::array<juce::Component*, pageCount - 1> getPageComponents() const;
     std::vector<juce::Component*> getMainPageControls();
     std::vector<juce::TextButton*> getStyledButtons();
+    // The animation timers (the window's own, the core's and every page's) run only while the window
+    // is on screen. A host may build the window on one thread and show it on another, which its
+    // wrapper makes the message thread only then (the Linux VST3 wrapper does), so nothing ticks
+    // before the window is shown and every tick comes on the thread that shows it.
+    class ShowingWatcher;
+    void updateAnimationTimers();
     void paintStaticLayer(juce::Graphics& g) const;
     void paintHeader(juce::Graphics& g) const;
     void paintMainPanels(juce::Graphics& g) const;
@@ -219,8 +228,8 @@ private:
     // CHORUS, WIDTH, DIMENSION, REVERB.
     std::array<juce::TextButton, effectSwitchCount> effectSwitches;
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = parameterattachments::SliderAttachment;
+    using ButtonAttachment = parameterattachments::ButtonAttachment;
     std::unique_ptr<SliderAttachment> depthAttachment;
     std::unique_ptr<SliderAttachment> forceAttachment;
     std::unique_ptr<SliderAttachment> coreAttachment;
@@ -229,6 +238,9 @@ private:
     std::vector<std::unique_ptr<ButtonAttachment>> effectSwitchAttachments;
 
     std::unique_ptr<AboutOverlay> aboutOverlay;
+
+    std::unique_ptr<ShowingWatcher> showingWatcher;
+    bool animationTimersRunning = false;
 
     std::shared_ptr<juce::FileChooser> fileChooser;
 

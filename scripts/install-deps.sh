@@ -8,6 +8,8 @@ packages=(
     libexpat1-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb x11-utils xauth
+    # The host-side window tests drive the pointer and read the screen on their X server.
+    libx11-dev libxtst-dev
     # The Windows module: mingw-w64 cross compilers, zlib for them, the tools that unpack
     # Debian's libpng and libjpeg sources, and wine to run its tests.
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -108,7 +108,7 @@ void configureInvisibleRotary(juce::Slider& slider)
     slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange(0.0, 1.0, 0.001);
-    slider.setValue(0.5, juce::sendNotificationAsync);
+    slider.setValue(0.5, juce::dontSendNotification);
     slider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);

@@ -73,6 +73,7 @@ struct Stroke
 void strokeModulationArc(juce::Graphics& g, const juce::Path& arc, float modulationAmount, Stroke glow,
                          Stroke core, Stroke shine);
 
-// The invisible rotary slider both knobs hold their value in.
+// The invisible rotary slider both knobs hold their value in. Its starting value is set silently: a
+// change message still pending when the slider is bound would reach the parameter as an edit.
 void configureInvisibleRotary(juce::Slider& slider);
 } // namespace knobpainting

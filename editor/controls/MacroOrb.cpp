@@ -69,7 +69,7 @@ TalvaneVeskAudioProcessorEditor::MacroOrb::MacroOrb(const juce::String& orbName,
     slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange(0.0, 1.0, usesDiscreteMode() ? 1.0 / 6.0 : 0.001);
-    slider.setValue(0.0, juce::sendNotificationAsync);
+    slider.setValue(0.0, juce::dontSendNotification);
     slider.setColour(juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);

@@ -48,7 +48,7 @@ TalvaneVeskAudioProcessorEditor::VisionCore::VisionCore(TalvaneVeskAudioProcesso
     slider.setRotaryParameters(juce::degreesToRadians(124.0f), juce::degreesToRadians(416.0f), true);
     slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange(0.0, 6.0, 1.0);
-    slider.setValue(3.0, juce::sendNotificationAsync);
+    slider.setValue(3.0, juce::dontSendNotification);
     slider.setColour(juce::Slider::rotarySliderFillColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
@@ -74,7 +74,6 @@ TalvaneVeskAudioProcessorEditor::VisionCore::VisionCore(TalvaneVeskAudioProcesso
     addAndMakeVisible(modeLabel);
     setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     updateModeLabel();
-    startTimerHz(30);
 }
 
 TalvaneVeskAudioProcessorEditor::VisionCore::~VisionCore()

@@ -46,6 +46,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 30;
 
 private:
     PaletteInputs readPaletteInputs() const;

@@ -99,7 +99,6 @@ TalvaneVeskAudioProcessorEditor::EnvPage::EnvPage(TalvaneVeskAudioProcessor& pro
     setOpaque(false);
     knobtable::showCompact(*this, knobs);
     knobtable::attach(processor, legacyKnobs, knobs, attachments);
-    startTimerHz(20);
 }
 
 TalvaneVeskAudioProcessorEditor::EnvPage::~EnvPage()

@@ -6,7 +6,7 @@
 // The page behind the "Hidden Legacy" tab, built and kept like every page but never shown: the 24 section
 // parameters in four modules with animated displays. The knobs stay bound, so they follow every parameter
 // change although nobody sees them.
-// Its timer runs at 20 Hz for the page's whole life and acts only while the page is showing; the displays
+// Its timer runs at 20 Hz while the window is on screen and acts only while the page is showing; the displays
 // animate from the editor's clock.
 class TalvaneVeskAudioProcessorEditor::EnvPage : public juce::Component, public juce::Timer
 {
@@ -17,6 +17,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 20;
 
     // One titled panel in this page's own panel style.
     void drawModule(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
@@ -34,7 +36,7 @@ private:
 
     // Six per module: section, player, seating, cohesion.
     std::vector<std::unique_ptr<PageKnob>> knobs;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<parameterattachments::SliderAttachment>> attachments;
 
     juce::Rectangle<int> sectionBounds;
     juce::Rectangle<int> playerBounds;

@@ -61,7 +61,6 @@ TalvaneVeskAudioProcessorEditor::EnvelopePage::EnvelopePage(TalvaneVeskAudioProc
         addAndMakeVisible(*graph);
     knobtable::showCompact(*this, knobs);
     knobtable::attach(processor, envelopeKnobs, knobs, attachments);
-    startTimerHz(24);
 }
 
 TalvaneVeskAudioProcessorEditor::EnvelopePage::~EnvelopePage()

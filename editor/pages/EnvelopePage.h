@@ -7,7 +7,7 @@
 
 // The page behind the "Env" tab: the amp, punch, body and growl envelopes, each with an envelope graph and
 // six knobs.
-// Its timer runs at 24 Hz for the page's whole life and acts only while the page is showing: it feeds the
+// Its timer runs at 24 Hz while the window is on screen and acts only while the page is showing: it feeds the
 // knobs' modulation indicators and repaints the graphs so their live markers move.
 class TalvaneVeskAudioProcessorEditor::EnvelopePage : public juce::Component, public juce::Timer
 {
@@ -18,6 +18,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 24;
 
     // One titled panel in this page's own panel style.
     void drawModule(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
@@ -35,7 +37,7 @@ private:
 
     // Six per module: amp, punch, body, growl.
     std::vector<std::unique_ptr<PageKnob>> knobs;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<parameterattachments::SliderAttachment>> attachments;
 
     juce::Rectangle<int> ampEnvBounds;
     juce::Rectangle<int> punchEnvBounds;

@@ -111,7 +111,7 @@ TalvaneVeskAudioProcessorEditor::FilterPage::FilterPage(TalvaneVeskAudioProcesso
     addAndMakeVisible(filter2Toggle);
 
     knobtable::attach(processor, filterKnobs, knobs, sliderAttachments);
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using ComboBoxAttachment = parameterattachments::ComboBoxAttachment;
     const std::pair<const char*, juce::ComboBox*> comboBindings[] = {
         {"filter1Model", &filter1ModelBox}, {"filter1Mode", &filter1ModeBox},
         {"filter1Slope", &filter1SlopeBox}, {"filter2Model", &filter2ModelBox},
@@ -119,13 +119,11 @@ TalvaneVeskAudioProcessorEditor::FilterPage::FilterPage(TalvaneVeskAudioProcesso
         {"filterRouting", &routingBox}};
     for (const auto& [parameterId, box] : comboBindings)
         comboAttachments.push_back(std::make_unique<ComboBoxAttachment>(processor.apvts, parameterId, *box));
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ButtonAttachment = parameterattachments::ButtonAttachment;
     buttonAttachments.push_back(
         std::make_unique<ButtonAttachment>(processor.apvts, "filter1Enabled", filter1Toggle));
     buttonAttachments.push_back(
         std::make_unique<ButtonAttachment>(processor.apvts, "filter2Enabled", filter2Toggle));
-
-    startTimerHz(30);
 }
 
 TalvaneVeskAudioProcessorEditor::FilterPage::~FilterPage()

@@ -11,7 +11,7 @@
 
 // The page behind the "Filter" tab: both filter sections with their response graphs, the routing, the filter
 // envelope and the spectral character display.
-// Its timer runs at 30 Hz for the page's whole life and acts only while the page is showing. A drag in a
+// Its timer runs at 30 Hz while the window is on screen and acts only while the page is showing. A drag in a
 // response graph sets that filter's cutoff (across) and resonance (up), one host gesture per drag.
 class TalvaneVeskAudioProcessorEditor::FilterPage : public juce::Component, public juce::Timer
 {
@@ -22,6 +22,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 30;
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
@@ -66,9 +68,9 @@ private:
     juce::ComboBox routingBox;
     juce::TextButton filter1Toggle, filter2Toggle;
 
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<parameterattachments::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<parameterattachments::ComboBoxAttachment>> comboAttachments;
+    std::vector<std::unique_ptr<parameterattachments::ButtonAttachment>> buttonAttachments;
 
     juce::Rectangle<int> filterOneArea;
     juce::Rectangle<int> filterTwoArea;

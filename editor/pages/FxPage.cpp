@@ -142,7 +142,6 @@ TalvaneVeskAudioProcessorEditor::FxPage::FxPage(TalvaneVeskAudioProcessor& proce
             processor.apvts, moduleSpecs[i].switchParameterID, switches[i]));
 
     // The editor applies the performance-mode restrictions once all its controls exist.
-    startTimerHz(30);
 }
 
 TalvaneVeskAudioProcessorEditor::FxPage::~FxPage()

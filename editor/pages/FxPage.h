@@ -3,7 +3,7 @@
 #include "editor/PluginEditor.h"
 
 // The page behind the "Fx" tab: six effect modules with their switches and knobs, dimmed and disabled by the
-// performance mode. Its timer runs at 30 Hz for the page's whole life and acts only while the page is
+// performance mode. Its timer runs at 30 Hz while the window is on screen and acts only while the page is
 // showing: it re-applies the restrictions and feeds the knobs' modulation indicators.
 class TalvaneVeskAudioProcessorEditor::FxPage : public juce::Component, public juce::Timer
 {
@@ -24,14 +24,16 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 30;
 
     // One titled panel in this page's own panel style.
     void drawModule(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = parameterattachments::SliderAttachment;
+    using ButtonAttachment = parameterattachments::ButtonAttachment;
 
     juce::Rectangle<int> getModuleBounds(int module) const;
 

@@ -49,7 +49,6 @@ TalvaneVeskAudioProcessorEditor::GesturePage::GesturePage(TalvaneVeskAudioProces
     setOpaque(false);
     knobtable::showCompact(*this, knobs);
     knobtable::attach(processor, knobRows, knobs, attachments);
-    startTimerHz(24);
 }
 
 TalvaneVeskAudioProcessorEditor::GesturePage::~GesturePage()

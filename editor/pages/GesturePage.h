@@ -5,7 +5,7 @@
 #include "editor/pages/EngineDisplayMaths.h"
 
 // The page behind the "Engine" tab: the sub layer and the gesture section, five panels of knobs with an
-// animated engine display each. Its timer runs at 24 Hz for the page's whole life and acts only while the
+// animated engine display each. Its timer runs at 24 Hz while the window is on screen and acts only while the
 // page is showing: it feeds the knobs' modulation indicators and repaints the displays.
 class TalvaneVeskAudioProcessorEditor::GesturePage : public juce::Component, public juce::Timer
 {
@@ -16,13 +16,15 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 24;
 
     // One titled panel in this page's own panel style.
     void drawModule(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using SliderAttachment = parameterattachments::SliderAttachment;
 
     // The page at one moment: what paint draws at the clock's time and the output's activity.
     void paintAt(juce::Graphics& g, enginedisplay::Moment moment);

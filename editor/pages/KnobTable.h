@@ -11,7 +11,7 @@
 namespace knobtable
 {
 using PageKnob = TalvaneVeskAudioProcessorEditor::PageKnob;
-using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+using SliderAttachment = parameterattachments::SliderAttachment;
 
 struct KnobRow
 {

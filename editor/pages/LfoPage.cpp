@@ -263,8 +263,6 @@ TalvaneVeskAudioProcessorEditor::LfoPage::LfoPage(TalvaneVeskAudioProcessor& pro
     for (std::size_t i = 0; i < switches.size(); ++i)
         buttonAttachments.push_back(
             std::make_unique<ButtonAttachment>(apvts, switchSpecs[i].parameterID, switches[i]));
-
-    startTimerHz(30);
 }
 
 TalvaneVeskAudioProcessorEditor::LfoPage::~LfoPage()

@@ -12,7 +12,7 @@
 // The page behind the "Motion" tab: three LFOs with waveform previews and two smooth random sources
 // with their histories. The previews are drawn from the knobs' values; only the LFO phase markers
 // and the random values come from the processor.
-// Its timer runs at 30 Hz for the page's whole life and acts only while the page is showing.
+// Its timer runs at 30 Hz while the window is on screen and acts only while the page is showing.
 class TalvaneVeskAudioProcessorEditor::LfoPage : public juce::Component, public juce::Timer
 {
 public:
@@ -26,15 +26,17 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 30;
 
     // One titled panel in this page's own panel style.
     void drawModule(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = parameterattachments::SliderAttachment;
+    using ComboBoxAttachment = parameterattachments::ComboBoxAttachment;
+    using ButtonAttachment = parameterattachments::ButtonAttachment;
 
     static void configureComboBox(juce::ComboBox& box, std::initializer_list<const char*> items);
 

@@ -90,7 +90,6 @@ TalvaneVeskAudioProcessorEditor::MatrixPage::MatrixPage(TalvaneVeskAudioProcesso
 
     for (std::size_t i = 0; i < rows.size(); ++i)
         cardsLit[i] = rows[i]->enableToggle.getToggleState();
-    startTimerHz(30);
 }
 
 TalvaneVeskAudioProcessorEditor::MatrixPage::~MatrixPage()

@@ -4,9 +4,9 @@
 #include "editor/controls/PageKnob.h"
 
 // The page behind the "Matrix" tab: the twelve modulation routes, six per panel, each a card with an
-// on/off switch, a source and a target selector and a depth knob. Its timer runs at 30 Hz for the
-// page's whole life and acts only while the page is showing: it repaints the cards whose switches
-// moved, so the cards and the dimming follow their switches whoever changes them.
+// on/off switch, a source and a target selector and a depth knob. Its timer runs at 30 Hz while the window is
+// on screen and acts only while the page is showing: it repaints the cards whose switches moved, so the cards
+// and the dimming follow their switches whoever changes them.
 class TalvaneVeskAudioProcessorEditor::MatrixPage : public juce::Component, public juce::Timer
 {
 public:
@@ -32,6 +32,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 30;
 
     // Fills a selector with the items (IDs 1, 2, 3 ...) and gives it the page's look.
     void configureComboBox(juce::ComboBox& box, const juce::StringArray& items);
@@ -43,9 +45,9 @@ public:
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = parameterattachments::SliderAttachment;
+    using ComboBoxAttachment = parameterattachments::ComboBoxAttachment;
+    using ButtonAttachment = parameterattachments::ButtonAttachment;
 
     void layOutRoutes(juce::Rectangle<int> panel, int firstRoute);
     void drawColumnCaptions(juce::Graphics& g, juce::Rectangle<int> panel, juce::Colour colour) const;

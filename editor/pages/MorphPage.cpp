@@ -82,7 +82,6 @@ TalvaneVeskAudioProcessorEditor::MorphPage::MorphPage(TalvaneVeskAudioProcessor&
     setOpaque(false);
     knobtable::showCompact(*this, knobs);
     knobtable::attach(processor, morphKnobs, knobs, attachments);
-    startTimerHz(30);
 }
 
 TalvaneVeskAudioProcessorEditor::MorphPage::~MorphPage()

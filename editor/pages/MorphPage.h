@@ -6,7 +6,7 @@
 // The page behind the "Hidden Morph" tab, built and kept like every page but never shown: the 24 tone-shaping
 // parameters in four modules with animated displays. The knobs stay bound, so they follow every parameter
 // change although nobody sees them.
-// Its timer runs at 30 Hz for the page's whole life and acts only while the page is showing.
+// Its timer runs at 30 Hz while the window is on screen and acts only while the page is showing.
 class TalvaneVeskAudioProcessorEditor::MorphPage : public juce::Component, public juce::Timer
 {
 public:
@@ -16,6 +16,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 30;
 
     // One titled panel in this page's own panel style.
     void drawModule(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
@@ -41,7 +43,7 @@ private:
 
     // Six per module: harmonic, body, material, surface.
     std::vector<std::unique_ptr<PageKnob>> knobs;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<parameterattachments::SliderAttachment>> attachments;
 
     juce::Rectangle<int> harmonicBounds;
     juce::Rectangle<int> bodyBounds;

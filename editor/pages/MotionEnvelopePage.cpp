@@ -157,8 +157,6 @@ TalvaneVeskAudioProcessorEditor::MotionEnvelopePage::MotionEnvelopePage(
                                                parameterIdFor(static_cast<int>(i / knobsPerEnvelope) + 1,
                                                               static_cast<int>(i % knobsPerEnvelope)),
                                                knobs[i].getSlider()));
-
-    startTimerHz(24);
 }
 
 TalvaneVeskAudioProcessorEditor::MotionEnvelopePage::~MotionEnvelopePage()

@@ -11,7 +11,7 @@
 // The page behind the "Motion Env" tab: the four assignable motion envelopes, each with a graph, a switch
 // and six knobs. The graphs edit their four stage parameters by dragging; the knobs and switches are
 // bound through attachments.
-// Its timer runs at 24 Hz for the page's whole life and acts only while the page is showing.
+// Its timer runs at 24 Hz while the window is on screen and acts only while the page is showing.
 class TalvaneVeskAudioProcessorEditor::MotionEnvelopePage : public juce::Component, public juce::Timer
 {
 public:
@@ -25,14 +25,16 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 24;
 
     // One titled panel in this page's own panel style.
     void drawModule(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
                     const juce::String& subtitle, juce::Colour accent) const;
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using SliderAttachment = parameterattachments::SliderAttachment;
+    using ButtonAttachment = parameterattachments::ButtonAttachment;
 
     // "modEnv" + the envelope's number (1 to 4) + the knob's label, as "modEnv3Release".
     static juce::String parameterIdFor(int envelope, int knobInEnvelope);

@@ -100,7 +100,6 @@ TalvaneVeskAudioProcessorEditor::PresetsPage::PresetsPage(TalvaneVeskAudioProces
 
     refreshCategories();
     rebuildPresetList(false);
-    startTimerHz(8);
 }
 
 TalvaneVeskAudioProcessorEditor::PresetsPage::~PresetsPage()

@@ -10,7 +10,7 @@
 // The page behind the "Presets" tab: the preset browser (source, category and search filters over
 // the factory and user presets), the preset actions with the three generators, and two live panels
 // describing the current sound. Every preset action of the editor ends by refreshing it.
-// Its timer runs at 8 Hz for the page's whole life and acts only while the page is showing.
+// Its timer runs at 8 Hz while the window is on screen and acts only while the page is showing.
 //
 // Rows hold combined preset indices (factory presets first, then the processor's cached user
 // presets), never references into the processor's lists, and are rebuilt whole on every refresh.
@@ -53,6 +53,8 @@ public:
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
     void selectedRowsChanged(int lastRowSelected) override;
     void timerCallback() override;
+    // The editor runs the timer at this rate while the window is on screen.
+    static constexpr int frameRateHz = 8;
 
     // The refresh every preset action ends with: refreshCategories(), rebuildPresetList(true),
     // repaint().
