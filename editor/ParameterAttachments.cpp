@@ -11,27 +11,17 @@ float plainValueOf(const juce::RangedAudioParameter& parameter)
 }
 } // namespace
 
-SliderAttachment::SliderAttachment(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-                                   juce::Slider& slider)
-    : attachment(state, parameterID, slider)
+void showParameterValue(const juce::RangedAudioParameter& parameter, juce::Slider& slider)
 {
-    const auto* parameter = state.getParameter(parameterID);
-    if (parameter == nullptr)
-        return;
     const double before = slider.getValue();
-    slider.setValue(plainValueOf(*parameter), juce::dontSendNotification);
+    slider.setValue(plainValueOf(parameter), juce::dontSendNotification);
     if (slider.getValue() != before && slider.onValueChange != nullptr)
         slider.onValueChange();
 }
 
-ButtonAttachment::ButtonAttachment(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-                                   juce::Button& button)
-    : attachment(state, parameterID, button)
+void showParameterValue(const juce::RangedAudioParameter& parameter, juce::Button& button)
 {
-    const auto* parameter = state.getParameter(parameterID);
-    if (parameter == nullptr)
-        return;
-    const bool isOn = plainValueOf(*parameter) >= 0.5f;
+    const bool isOn = plainValueOf(parameter) >= 0.5f;
     if (button.getToggleState() == isOn)
         return;
     button.setToggleState(isOn, juce::dontSendNotification);
@@ -41,14 +31,9 @@ ButtonAttachment::ButtonAttachment(juce::AudioProcessorValueTreeState& state, co
         button.onStateChange();
 }
 
-ComboBoxAttachment::ComboBoxAttachment(juce::AudioProcessorValueTreeState& state,
-                                       const juce::String& parameterID, juce::ComboBox& comboBox)
-    : attachment(state, parameterID, comboBox)
+void showParameterValue(const juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox)
 {
-    const auto* parameter = state.getParameter(parameterID);
-    if (parameter == nullptr)
-        return;
-    const float proportion = parameter->convertTo0to1(plainValueOf(*parameter));
+    const float proportion = parameter.convertTo0to1(plainValueOf(parameter));
     const int index = juce::roundToInt(proportion * static_cast<float>(comboBox.getNumItems() - 1));
     if (index == comboBox.getSelectedItemIndex())
         return;

@@ -14,34 +14,32 @@
 // reaction to a new value (its onValueChange, onChange or onClick) runs as it would on JUCE's path.
 namespace parameterattachments
 {
-class SliderAttachment
+// Sets the control to the parameter's value without telling its listeners, then runs the control's
+// own reaction if the value moved.
+void showParameterValue(const juce::RangedAudioParameter& parameter, juce::Slider& slider);
+void showParameterValue(const juce::RangedAudioParameter& parameter, juce::Button& button);
+// The box's items must be in place, as for JUCE's own attachment.
+void showParameterValue(const juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox);
+
+template <typename JuceAttachment, typename Control> class ShowingAttachment
 {
 public:
-    SliderAttachment(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-                     juce::Slider& slider);
+    ShowingAttachment(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
+                      Control& control)
+        : attachment(state, parameterID, control)
+    {
+        if (const auto* parameter = state.getParameter(parameterID))
+            showParameterValue(*parameter, control);
+    }
 
 private:
-    juce::AudioProcessorValueTreeState::SliderAttachment attachment;
+    JuceAttachment attachment;
 };
 
-class ButtonAttachment
-{
-public:
-    ButtonAttachment(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-                     juce::Button& button);
-
-private:
-    juce::AudioProcessorValueTreeState::ButtonAttachment attachment;
-};
-
-// The box's items must be in place before it is attached, as for JUCE's own.
-class ComboBoxAttachment
-{
-public:
-    ComboBoxAttachment(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-                       juce::ComboBox& comboBox);
-
-private:
-    juce::AudioProcessorValueTreeState::ComboBoxAttachment attachment;
-};
+using SliderAttachment =
+    ShowingAttachment<juce::AudioProcessorValueTreeState::SliderAttachment, juce::Slider>;
+using ButtonAttachment =
+    ShowingAttachment<juce::AudioProcessorValueTreeState::ButtonAttachment, juce::Button>;
+using ComboBoxAttachment =
+    ShowingAttachment<juce::AudioProcessorValueTreeState::ComboBoxAttachment, juce::ComboBox>;
 } // namespace parameterattachments

@@ -25,16 +25,8 @@ void renderBlock(TalvaneVeskAudioProcessor& processor, juce::AudioBuffer<float>&
         played.insert(played.end(), block.getReadPointer(channel), block.getReadPointer(channel) + blockSize);
 }
 
-std::unique_ptr<Editor> openEditor(TalvaneVeskAudioProcessor& processor)
-{
-    return std::unique_ptr<Editor>(static_cast<Editor*>(processor.createEditorIfNeeded()));
-}
-
-void closeEditor(TalvaneVeskAudioProcessor& processor, std::unique_ptr<Editor>& editor)
-{
-    processor.editorBeingDeleted(editor.get());
-    editor.reset();
-}
+using editortest::closeEditor;
+using editortest::openEditor;
 } // namespace
 
 // Opening and closing the editor while the audio thread plays a note: the sound is the same as

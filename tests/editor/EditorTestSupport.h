@@ -42,6 +42,20 @@ struct EditorOnProcessor
     }
 };
 
+// An editor opened and closed on a processor as a host does, for tests that manage its lifetime.
+inline std::unique_ptr<TalvaneVeskAudioProcessorEditor> openEditor(TalvaneVeskAudioProcessor& processor)
+{
+    return std::unique_ptr<TalvaneVeskAudioProcessorEditor>(
+        static_cast<TalvaneVeskAudioProcessorEditor*>(processor.createEditorIfNeeded()));
+}
+
+inline void closeEditor(TalvaneVeskAudioProcessor& processor,
+                        std::unique_ptr<TalvaneVeskAudioProcessorEditor>& editor)
+{
+    processor.editorBeingDeleted(editor.get());
+    editor.reset();
+}
+
 // A component keeps its alpha in 8 bits: 0.3 reads back as 77 / 255.
 inline constexpr float alphaStep = 0.5f / 255.0f;
 

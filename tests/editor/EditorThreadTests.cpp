@@ -14,6 +14,8 @@
 namespace
 {
 using Editor = TalvaneVeskAudioProcessorEditor;
+using editortest::closeEditor;
+using editortest::openEditor;
 
 // What every slider, selector and switch of the window shows, in the order of the component tree.
 std::vector<double> controlValues(const juce::Component& root)
@@ -70,7 +72,7 @@ std::unique_ptr<Editor> buildOffTheMessageThread(TalvaneVeskAudioProcessor& proc
         [&]
         {
             const juce::MessageManagerLock lock;
-            editor.reset(static_cast<Editor*>(processor.createEditorIfNeeded()));
+            editor = openEditor(processor);
             whileLocked(*editor);
             built = true;
         });
@@ -78,12 +80,6 @@ std::unique_ptr<Editor> buildOffTheMessageThread(TalvaneVeskAudioProcessor& proc
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     builder.join();
     return editor;
-}
-
-void close(TalvaneVeskAudioProcessor& processor, std::unique_ptr<Editor>& editor)
-{
-    processor.editorBeingDeleted(editor.get());
-    editor.reset();
 }
 } // namespace
 
@@ -95,9 +91,9 @@ TEST(EditorThreads, BuiltOffTheMessageThreadEveryControlShowsItsParameterAtOnceA
     TalvaneVeskAudioProcessor processor;
     processor.setCurrentProgram(137);
 
-    std::unique_ptr<Editor> reference(static_cast<Editor*>(processor.createEditorIfNeeded()));
+    auto reference = openEditor(processor);
     const auto onTheMessageThread = controlValues(*reference);
-    close(processor, reference);
+    closeEditor(processor, reference);
 
     ParameterChanges changes(processor);
     std::vector<double> asBuilt;
@@ -107,7 +103,7 @@ TEST(EditorThreads, BuiltOffTheMessageThreadEveryControlShowsItsParameterAtOnceA
     EXPECT_EQ(asBuilt, onTheMessageThread);
     EXPECT_EQ(controlValues(*editor), onTheMessageThread);
     EXPECT_EQ(changes.count.load(), 0);
-    close(processor, editor);
+    closeEditor(processor, editor);
 }
 
 // Nothing ticks before the window is on screen: a host's wrapper may build it on one thread and show
@@ -154,5 +150,5 @@ TEST(EditorThreads, AnimationTimersRunOnlyWhileTheWindowIsOnScreen)
         EXPECT_EQ(running(*editor), 12);
     }
     EXPECT_EQ(running(*editor), 0);
-    close(processor, editor);
+    closeEditor(processor, editor);
 }
