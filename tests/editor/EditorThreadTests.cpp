@@ -36,29 +36,26 @@ std::vector<double> controlValues(const juce::Component& root)
     return values;
 }
 
-// Counts every value change and gesture of every parameter of a processor.
-class ParameterChanges : private juce::AudioProcessorParameter::Listener
+// Every value change and gesture of every parameter of a processor.
+class ParameterChanges
 {
 public:
-    explicit ParameterChanges(juce::AudioProcessor& processorToWatch) : processor(processorToWatch)
+    explicit ParameterChanges(juce::AudioProcessor& processor)
     {
         for (auto* parameter : processor.getParameters())
-            parameter->addListener(this);
+            counters.push_back(std::make_unique<editortest::GestureCounter>(*parameter));
     }
 
-    ~ParameterChanges() override
+    int count() const
     {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener(this);
+        int total = 0;
+        for (const auto& counter : counters)
+            total += counter->begins + counter->ends + counter->valueChanges;
+        return total;
     }
-
-    std::atomic<int> count{0};
 
 private:
-    void parameterValueChanged(int, float) override { ++count; }
-    void parameterGestureChanged(int, bool) override { ++count; }
-
-    juce::AudioProcessor& processor;
+    std::vector<std::unique_ptr<editortest::GestureCounter>> counters;
 };
 
 // Builds an editor as the Linux VST3 wrapper does: on another thread, under the message lock, while
@@ -102,7 +99,7 @@ TEST(EditorThreads, BuiltOffTheMessageThreadEveryControlShowsItsParameterAtOnceA
 
     EXPECT_EQ(asBuilt, onTheMessageThread);
     EXPECT_EQ(controlValues(*editor), onTheMessageThread);
-    EXPECT_EQ(changes.count.load(), 0);
+    EXPECT_EQ(changes.count(), 0);
     closeEditor(processor, editor);
 }
 
