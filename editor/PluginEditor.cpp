@@ -526,6 +526,7 @@ TalvaneVeskAudioProcessorEditor::TalvaneVeskAudioProcessorEditor(TalvaneVeskAudi
     setActivePage(Main);
     attachParameters();
 
+    shownHostPresetChanges = processor.getHostPresetChangeCount();
     refreshPresetControls();
     updatePerformanceRestrictedGui();
     fxPage->updatePerformanceModeRestrictions();
@@ -960,6 +961,7 @@ void TalvaneVeskAudioProcessorEditor::updateAnimationTimers()
 
 void TalvaneVeskAudioProcessorEditor::timerCallback()
 {
+    followHostPresetChanges();
     updatePerformanceSegmentButtons();
     updatePerformanceRestrictedGui();
 

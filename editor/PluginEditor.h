@@ -4,6 +4,7 @@
 #include "editor/ParameterAttachments.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
@@ -132,6 +133,9 @@ private:
     void toggleCurrentPresetFavourite();
     juce::String getStripCategory() const;
     void refreshPresetsPage();
+    // A program the host chose or a state it restored, on whatever thread: the strip and the Presets
+    // page are refreshed as a newly opened window shows them.
+    void followHostPresetChanges();
 
     // The file dialogs' completions, given the chosen file or the empty file for a cancel. The
     // dialogs reach them only through a guard that does nothing once the editor is gone.
@@ -243,6 +247,9 @@ private:
     bool animationTimersRunning = false;
 
     std::shared_ptr<juce::FileChooser> fileChooser;
+
+    // The processor's count of host preset changes that the strip shows.
+    std::uint32_t shownHostPresetChanges = 0;
 
     // Asks whether an existing file that the save dialog did not warn about (the chosen name was
     // given the preset extension) may be replaced, and calls back with the answer, possibly after

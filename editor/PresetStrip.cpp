@@ -121,6 +121,19 @@ void TalvaneVeskAudioProcessorEditor::refreshPresetControls()
     refreshPresetsPage();
 }
 
+void TalvaneVeskAudioProcessorEditor::followHostPresetChanges()
+{
+    const auto changes = processor.getHostPresetChangeCount();
+    if (changes == shownHostPresetChanges)
+        return;
+    shownHostPresetChanges = changes;
+
+    // A new window's category box starts empty, so it lists every preset and selects the one now
+    // playing; a category chosen before may not list it, and "<" and ">" would step from elsewhere.
+    categoryBox.setText({}, juce::dontSendNotification);
+    refreshPresetControls();
+}
+
 void TalvaneVeskAudioProcessorEditor::updatePresetFavouriteButton()
 {
     favouriteButton.setButtonText(favouriteStar(processor.isCurrentPresetFavourite()));

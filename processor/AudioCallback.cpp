@@ -409,10 +409,29 @@ float nextOutputActivity(float previous, float peak) noexcept
 }
 } // namespace audioCallback
 
+void TalvaneVeskAudioProcessor::settleHostReports() noexcept
+{
+    // The value as it stands now, to the same listeners a change reaches; the framework's VST3 wrapper
+    // replaces what it holds for the host with it.
+    pendingHostReports.settleBlock(
+        [this](int index)
+        {
+            auto& parameter = parameterValues.parameter(index);
+            parameter.sendValueChangedMessageToListeners(parameter.getValue());
+        });
+}
+
+void TalvaneVeskAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    settleHostReports();
+    juce::AudioProcessor::processBlockBypassed(buffer, midi);
+}
+
 void TalvaneVeskAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     using namespace audioCallback;
     juce::ScopedNoDenormals noDenormals;
+    settleHostReports();
 
     // One exchange serves every request made since the last block.
     if (resetRequested.exchange(false))

@@ -51,6 +51,11 @@ void TalvaneVeskAudioProcessor::setStateInformation(const void* data, int sizeIn
     if (!restored)
         return;
 
+    const bool presetChanged =
+        restored->presetName != currentPresetName || restored->presetCategory != currentPresetCategory ||
+        restored->presetIsFactory != currentPresetIsFactory ||
+        restored->factoryIndex != currentFactoryIndex || restored->favourites != favouriteKeys;
+
     currentPresetName = restored->presetName;
     currentPresetCategory = restored->presetCategory;
     currentPresetIsFactory = restored->presetIsFactory;
@@ -81,4 +86,8 @@ void TalvaneVeskAudioProcessor::setStateInformation(const void* data, int sizeIn
     for (int slot = 1; slot <= matrixSlotCount; ++slot)
         if (restored->slotTargetRemoved[static_cast<std::size_t>(slot - 1)])
             setWithHostNotification(apvts.getParameter(matrixSlotParameterID(slot, "Enabled")), 0.0f);
+
+    pendingHostReports.noteStateRestored();
+    if (presetChanged)
+        noteHostPresetChange();
 }

@@ -85,6 +85,8 @@ TalvaneVeskAudioProcessor::TalvaneVeskAudioProcessor()
     initialiseFactoryPresets();
     if (!factoryPresets.isEmpty())
         loadFactoryPreset(0);
+    // Made on a host's thread, but no host listens yet.
+    pendingHostReports.forgetAll();
 }
 
 const juce::String TalvaneVeskAudioProcessor::getName() const
@@ -262,6 +264,8 @@ void TalvaneVeskAudioProcessor::writeParameter(juce::StringRef parameterID, floa
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
         parameter->endChangeGesture();
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+            pendingHostReports.noteAnnouncedOffMessageThread(parameter->getParameterIndex());
     }
 }
 

@@ -5,10 +5,12 @@
 #include "engine/TalvaneModulationEngine.h"
 #include "processor/MatrixTargets.h"
 #include "processor/ParameterLayout.h"
+#include "processor/PendingHostReports.h"
 #include "processor/PresetData.h"
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The instrument as the host sees it: identity, buses, parameters, programs and state. It owns the
@@ -64,6 +66,7 @@ public:
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -103,6 +106,13 @@ public:
     bool loadUserPresetFromFile(const juce::File& file);
     bool saveCurrentPresetToFile(const juce::File& file, const juce::String& name,
                                  const juce::String& category);
+
+    // Counts the changes of the current preset that came from the host: program changes, and state
+    // restores that changed the bookkeeping or the favourites. Any thread; the open editor polls it.
+    std::uint32_t getHostPresetChangeCount() const noexcept
+    {
+        return hostPresetChanges.load(std::memory_order_acquire);
+    }
 
     // Parameter access by ID (message thread: IDs are looked up in the tree). Every read names the
     // fallback for an ID the tree does not have.
@@ -179,6 +189,9 @@ private:
     // engines, the low-end restore, the modulation state and the MIDI performance sources.
     void resetSoundState(bool clearModWheel);
     void addMatrixSlots(const TalvaneModulationFrame& frame) noexcept;
+    // Audio thread, first thing in every block (PendingHostReports).
+    void settleHostReports() noexcept;
+    void noteHostPresetChange() noexcept { hostPresetChanges.fetch_add(1, std::memory_order_release); }
 
     friend struct TalvaneVeskProcessorTestAccess;
 
@@ -217,6 +230,9 @@ private:
     std::atomic<float> guiOutputActivity{0.0f};
 
     std::atomic<bool> resetRequested{false};
+
+    PendingHostReports pendingHostReports;
+    std::atomic<std::uint32_t> hostPresetChanges{0};
 
     // MIDI performance state, audio thread only.
     std::array<int, 128> heldNoteCounts{};

@@ -61,7 +61,10 @@ void TalvaneVeskAudioProcessor::setCurrentProgram(int index)
 {
     // The host's program list covers the factory presets only.
     if (index >= 0 && index < factoryPresets.size())
+    {
         loadFactoryPreset(index);
+        noteHostPresetChange();
+    }
 }
 
 void TalvaneVeskAudioProcessor::resetToInitialSound()

@@ -2,6 +2,8 @@
 #include "tests/editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestSupport.h"
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -11,6 +13,30 @@ using PresetData = TalvaneVeskAudioProcessor::PresetData;
 
 const juce::String emptyStar = juce::String::fromUTF8("\xe2\x98\x86");
 const juce::String fullStar = juce::String::fromUTF8("\xe2\x98\x85");
+
+// What the strip shows, to compare the open window with a newly opened one.
+struct StripPicture
+{
+    juce::String category, presetText, star;
+    int selectedId = 0;
+    juce::StringArray items;
+
+    bool operator==(const StripPicture& other) const
+    {
+        return category == other.category && presetText == other.presetText && star == other.star &&
+               selectedId == other.selectedId && items == other.items;
+    }
+};
+
+StripPicture pictureOf(Editor& editor)
+{
+    TalvaneVeskEditorTestAccess editorAccess(editor);
+    juce::StringArray items;
+    for (int i = 0; i < editor.presetBox.getNumItems(); ++i)
+        items.add(editor.presetBox.getItemText(i));
+    return {editor.categoryBox.getText(), editor.presetBox.getText(),
+            editorAccess.favouriteButton().getButtonText(), editor.presetBox.getSelectedId(), items};
+}
 
 class PresetStripTest : public ::testing::Test
 {
@@ -203,6 +229,58 @@ TEST_F(PresetStripTest, GeneratorsShowTheirLabelAndSteppingContinuesFromTheList)
         EXPECT_EQ(editor().presetBox.getSelectedId(), expectedPosition + 1);
         EXPECT_EQ(processor().getCurrentPresetName(), names[expectedPosition]);
     }
+}
+
+// A host may choose a program or restore a state on a thread of its own while the window is open. At
+// its next tick the strip shows what a newly opened window shows, and steps from the preset now
+// playing; a generator's label stays as long as the preset it stands for does.
+TEST_F(PresetStripTest, FollowsTheHostsProgramsAndRestoresAtItsNextTick)
+{
+    auto& tick = static_cast<juce::Timer&>(editor());
+    const auto fromTheHost = [](const std::function<void()>& call) { std::thread(call).join(); };
+    const auto asANewWindow = [this]
+    {
+        Editor fresh(processor());
+        return pictureOf(fresh);
+    };
+
+    chooseCategory("Growl Bass");
+    access.inspireButton().onClick();
+    tick.timerCallback();
+    EXPECT_EQ(editor().presetBox.getText(), "Inspired Bass");
+
+    juce::MemoryBlock unchanged;
+    processor().getStateInformation(unchanged);
+    fromTheHost(
+        [&] { processor().setStateInformation(unchanged.getData(), static_cast<int>(unchanged.getSize())); });
+    tick.timerCallback();
+    EXPECT_EQ(editor().presetBox.getText(), "Inspired Bass") << "the restore left the preset as it was";
+    EXPECT_EQ(editor().categoryBox.getText(), "Growl Bass");
+
+    fromTheHost([this] { processor().setCurrentProgram(137); });
+    tick.timerCallback();
+    EXPECT_EQ(editor().presetBox.getText(), emptyStar + " " + processor().getPresetData(137).name);
+    EXPECT_TRUE(pictureOf(editor()) == asANewWindow());
+    access.nextPresetButton().onClick();
+    EXPECT_EQ(processor().getCurrentPresetName(), processor().getPresetData(138).name);
+
+    juce::MemoryBlock otherSession;
+    {
+        TalvaneVeskAudioProcessor other;
+        other.setCurrentProgram(61);
+        other.toggleCurrentPresetFavourite();
+        other.getStateInformation(otherSession);
+    }
+    fromTheHost(
+        [&] {
+            processor().setStateInformation(otherSession.getData(), static_cast<int>(otherSession.getSize()));
+        });
+    tick.timerCallback();
+    EXPECT_EQ(editor().presetBox.getText(), fullStar + " " + processor().getPresetData(61).name);
+    EXPECT_EQ(access.favouriteButton().getButtonText(), fullStar);
+    EXPECT_TRUE(pictureOf(editor()) == asANewWindow());
+    access.previousPresetButton().onClick();
+    EXPECT_EQ(processor().getCurrentPresetName(), processor().getPresetData(60).name);
 }
 
 TEST_F(PresetStripTest, InACategoryOfOnePresetSteppingLoadsOnlyFromAFreeText)

@@ -1,6 +1,5 @@
-#include "host/HostedPlugin.h"
+#include "host/RawVst3.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -23,71 +22,9 @@ const TUID audioComponentID = INLINE_UID(0xABCDEF01, 0x9182FAEB, manufacturerCod
 const TUID editControllerID = INLINE_UID(0xABCDEF01, 0x1234ABCD, manufacturerCode, pluginCode);
 const TUID joiningInterfaceID = INLINE_UID(0x0101ABAB, 0xABCDEF01, manufacturerCode, pluginCode);
 
-bool sameID(const TUID a, const TUID b)
-{
-    return std::memcmp(a, b, sizeof(TUID)) == 0;
-}
-
-// Opens the module with its platform's entry call, and closes it again with the exit call.
-class LoadedModule
-{
-public:
-    LoadedModule()
-    {
-        if (!library.open(hosted::moduleFile().getFullPathName()))
-            return;
-#if JUCE_WINDOWS
-        using Entry = bool (*)();
-        auto entry = reinterpret_cast<Entry>(library.getFunction("InitDll"));
-        entered = entry != nullptr && entry();
-#else
-        using Entry = bool (*)(void*);
-        auto entry = reinterpret_cast<Entry>(library.getFunction("ModuleEntry"));
-        entered = entry != nullptr && entry(library.getNativeHandle());
-#endif
-    }
-
-    ~LoadedModule()
-    {
-        if (entered)
-        {
-            using Exit = bool (*)();
-#if JUCE_WINDOWS
-            auto exit = reinterpret_cast<Exit>(library.getFunction("ExitDll"));
-#else
-            auto exit = reinterpret_cast<Exit>(library.getFunction("ModuleExit"));
-#endif
-            if (exit != nullptr)
-                exit();
-        }
-    }
-
-    bool isEntered() const
-    {
-        return entered;
-    }
-
-    IPluginFactory* factory()
-    {
-        using GetFactory = IPluginFactory* (*)();
-        auto getFactory = reinterpret_cast<GetFactory>(library.getFunction("GetPluginFactory"));
-        return getFactory == nullptr ? nullptr : getFactory();
-    }
-
-private:
-    juce::DynamicLibrary library;
-    bool entered = false;
-};
-
-template <typename Interface> struct Released
-{
-    ~Released()
-    {
-        if (pointer != nullptr)
-            pointer->release();
-    }
-    Interface* pointer = nullptr;
-};
+using rawvst3::LoadedModule;
+using rawvst3::Released;
+using rawvst3::sameID;
 } // namespace
 
 TEST(ModuleFactory, DescribesVendorAndBothClassesOfTheInstrument)
