@@ -21,7 +21,10 @@
 
 namespace
 {
+using hostwindow::clickAt;
 using hostwindow::pumpMessages;
+using hostwindow::pumpUntil;
+using hostwindow::writePng;
 
 // What the host hears from the plug-in: every parameter edit and gesture, and how many came on a
 // thread other than the one the host runs its window on.
@@ -224,53 +227,8 @@ constexpr juce::Point<int> weightDial{492, 522};
 
 bool looksDifferent(const juce::Image& a, const juce::Image& b)
 {
-    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-        return true;
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            if (std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
-                    std::abs(p.getBlue() - q.getBlue()) >
-                24)
-                ++differing;
-        }
-    return differing * 50 > a.getWidth() * a.getHeight();
-}
-
-// Into the temporary folder, for a failure to show what the screen looked like.
-juce::File writePng(const juce::Image& image, const juce::String& name)
-{
-    const auto file =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, ".png");
-    juce::FileOutputStream stream(file);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return file;
-}
-
-// Runs the message loop until the condition holds or the time is up; a loaded machine may take a
-// while to deliver input and repaint.
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pumpMessages(20);
-    }
-    return true;
-}
-
-void clickAt(juce::Point<int> position)
-{
-    screeninput::moveTo(position);
-    pumpMessages(120);
-    screeninput::pressLeftButton();
-    pumpMessages(60);
-    screeninput::releaseLeftButton();
-    pumpMessages(250);
+    const int differing = hostwindow::countDifferingPixels(a, b, 24);
+    return differing < 0 || differing * 50 > a.getWidth() * a.getHeight();
 }
 
 void dragVertically(juce::Point<int> from, int distance)

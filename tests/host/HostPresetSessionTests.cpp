@@ -15,6 +15,8 @@
 namespace
 {
 using hostwindow::pumpMessages;
+using hostwindow::pumpUntil;
+using hostwindow::writePng;
 using rawvst3::Instance;
 using rawvst3::LoadedModule;
 using rawvst3::ParameterValues;
@@ -188,32 +190,6 @@ const juce::Rectangle<int> presetStripArea{180, 700, 446, 36};
 constexpr juce::Point<int> nextPresetButton{240, 720};
 constexpr juce::Point<int> pointerAtRest{1170, 760};
 
-int countDifferingPixels(const juce::Image& a, const juce::Image& b)
-{
-    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            if (std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
-                    std::abs(p.getBlue() - q.getBlue()) >
-                12)
-                ++differing;
-        }
-    return differing;
-}
-
-juce::File writePng(const juce::Image& image, const juce::String& name)
-{
-    const auto file =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, ".png");
-    juce::FileOutputStream stream(file);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return file;
-}
-
 int currentFactoryIndex(const Instance& plugin)
 {
     const auto xml = rawvst3::stateXml(plugin.saveState());
@@ -270,14 +246,8 @@ TEST_P(HostPresetStrip, FollowsTheHostAsANewWindowWouldAndStepsOnFromThePresetNo
     const auto afterTheChange = plugin.saveState();
     const auto strip = screeninput::canReadScreen() ? screeninput::grab(presetStripArea) : juce::Image();
 
-    screeninput::moveTo(nextPresetButton);
-    pumpMessages(150);
-    screeninput::pressLeftButton();
-    pumpMessages(60);
-    screeninput::releaseLeftButton();
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-    while (currentFactoryIndex(plugin) == expectedProgram && juce::Time::getMillisecondCounter() < end)
-        pumpMessages(20);
+    hostwindow::clickAt(nextPresetButton);
+    pumpUntil([&] { return currentFactoryIndex(plugin) != expectedProgram; });
     EXPECT_EQ(currentFactoryIndex(plugin), expectedProgram + 1);
     view.close();
     pumpMessages(200);
@@ -291,7 +261,7 @@ TEST_P(HostPresetStrip, FollowsTheHostAsANewWindowWouldAndStepsOnFromThePresetNo
     screeninput::moveTo(pointerAtRest);
     pumpMessages(1000);
     const auto newWindowStrip = screeninput::grab(presetStripArea);
-    EXPECT_EQ(countDifferingPixels(strip, newWindowStrip), 0)
+    EXPECT_EQ(hostwindow::countDifferingPixels(strip, newWindowStrip, 12), 0)
         << "the open window's strip: " << writePng(strip, "strip-open-window").getFullPathName()
         << ", a new window's: " << writePng(newWindowStrip, "strip-new-window").getFullPathName();
     newWindow.close();

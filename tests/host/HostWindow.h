@@ -3,8 +3,11 @@
 // What the host-side window tests share: an X server of their own (Linux), a note played on an
 // audio thread while the window is open, and the plug-in's view opened by the host in a real window.
 
+#include "host/ScreenInput.h"
+
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 #include <thread>
@@ -138,6 +141,59 @@ inline bool canOpenWindows()
 inline void pumpMessages(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+// How many pixels of two pictures differ by more than `tolerance` in red, green and blue together;
+// -1 when the two cannot be compared.
+inline int countDifferingPixels(const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            if (std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                    std::abs(p.getBlue() - q.getBlue()) >
+                tolerance)
+                ++differing;
+        }
+    return differing;
+}
+
+// Into the temporary folder, for a failure to show what the screen looked like.
+inline juce::File writePng(const juce::Image& image, const juce::String& name)
+{
+    const auto file =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, ".png");
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    return file;
+}
+
+// Runs the message loop until the condition holds or the time is up; a loaded machine may take a
+// while to deliver input and repaint.
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pumpMessages(20);
+    }
+    return true;
+}
+
+inline void clickAt(juce::Point<int> position)
+{
+    screeninput::moveTo(position);
+    pumpMessages(120);
+    screeninput::pressLeftButton();
+    pumpMessages(60);
+    screeninput::releaseLeftButton();
+    pumpMessages(250);
 }
 
 // Plays a held note on the audio thread until stopped.
