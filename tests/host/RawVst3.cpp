@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 // The VST3 interfaces have no virtual destructors: their objects are released, never deleted through
 // them, and these host objects are not deleted through them either.
@@ -378,6 +379,17 @@ void Instance::setControllerValue(Vst::ParamID id, double value) const
 }
 
 ParameterValues Instance::process(const ParameterValues& inputChanges)
+{
+    // Hosts process on an audio thread of their own, never on the thread that runs their windows (which
+    // the plug-in's framework may take for its message thread, and then treat what the plug-in
+    // announces during the block differently).
+    ParameterValues reported;
+    std::thread audioThread([&] { reported = processOneBlock(inputChanges); });
+    audioThread.join();
+    return reported;
+}
+
+ParameterValues Instance::processOneBlock(const ParameterValues& inputChanges)
 {
     ParameterChanges input, output;
     for (const auto& [id, value] : inputChanges)

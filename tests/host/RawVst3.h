@@ -101,8 +101,8 @@ public:
     // A host's own control moved: the controller told, as hosts do for their own edits.
     void setControllerValue(Vst::ParamID id, double value) const;
 
-    // One block: the changes given come in at its start; what the plug-in reports comes back, the
-    // last value of each parameter.
+    // One block, on an audio thread: the changes given come in at its start; what the plug-in reports
+    // comes back, the last value of each parameter.
     ParameterValues process(const ParameterValues& inputChanges = {});
     // What a host does with what process() reported: its controls, and the controller, take it.
     void applyReported(const ParameterValues& reported) const;
@@ -113,6 +113,8 @@ public:
     void restoreState(const juce::MemoryBlock& state) const;
 
 private:
+    ParameterValues processOneBlock(const ParameterValues& inputChanges);
+
     Released<Vst::IComponent> componentPointer;
     Released<Vst::IEditController> controllerPointer;
     Released<Vst::IAudioProcessor> audioProcessor;
