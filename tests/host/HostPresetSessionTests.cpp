@@ -232,6 +232,8 @@ TEST_P(HostPresetStrip, FollowsTheHostAsANewWindowWouldAndStepsOnFromThePresetNo
     ASSERT_TRUE(view.isOpen());
     screeninput::moveTo(pointerAtRest);
     pumpMessages(1000);
+    const auto stripBefore =
+        screeninput::canReadScreen() ? screeninput::grab(presetStripArea) : juce::Image();
 
     onAnotherHostThread(
         [&]
@@ -241,7 +243,14 @@ TEST_P(HostPresetStrip, FollowsTheHostAsANewWindowWouldAndStepsOnFromThePresetNo
             else
                 plugin.restoreState(otherSession);
         });
-    pumpMessages(600);
+    // The window follows at a tick of its timer; a loaded machine may be slow to repaint it.
+    if (screeninput::canReadScreen())
+        pumpUntil(
+            [&] {
+                return hostwindow::countDifferingPixels(stripBefore, screeninput::grab(presetStripArea),
+                                                        12) != 0;
+            });
+    pumpMessages(screeninput::canReadScreen() ? 300 : 1500);
     ASSERT_EQ(currentFactoryIndex(plugin), expectedProgram);
     const auto afterTheChange = plugin.saveState();
     const auto strip = screeninput::canReadScreen() ? screeninput::grab(presetStripArea) : juce::Image();
@@ -259,7 +268,9 @@ TEST_P(HostPresetStrip, FollowsTheHostAsANewWindowWouldAndStepsOnFromThePresetNo
     rawvst3::OpenView newWindow(plugin);
     ASSERT_TRUE(newWindow.isOpen());
     screeninput::moveTo(pointerAtRest);
-    pumpMessages(1000);
+    const auto newWindowShowsTheSame = [&]
+    { return hostwindow::countDifferingPixels(strip, screeninput::grab(presetStripArea), 12) == 0; };
+    pumpUntil(newWindowShowsTheSame);
     const auto newWindowStrip = screeninput::grab(presetStripArea);
     EXPECT_EQ(hostwindow::countDifferingPixels(strip, newWindowStrip, 12), 0)
         << "the open window's strip: " << writePng(strip, "strip-open-window").getFullPathName()
