@@ -82,7 +82,6 @@ public:
 
     bool isReady() const { return ready; }
 
-    Vst::IComponent& component() const { return *componentPointer.get(); }
     Vst::IEditController& controller() const { return *controllerPointer.get(); }
 
     // The controller's program-change parameter, and the normalised value that chooses a program.
@@ -92,11 +91,10 @@ public:
     juce::String programName(int program) const;
     int findProgram(const juce::String& name) const;
 
-    // The instrument's own parameters, without the framework's program, bypass and MIDI controller
-    // parameters.
-    const std::vector<Vst::ParamID>& instrumentParameterIDs() const { return instrumentParameters; }
+    // The VST3 ID of one of the instrument's own parameters.
     Vst::ParamID parameterIDOf(const char* parameterID) const;
-    // What the controller holds for each instrument parameter: what a host's controls show.
+    // What the controller holds for each of the instrument's own parameters (not the framework's
+    // program, bypass and MIDI controller parameters): what a host's controls show.
     ParameterValues controllerValues() const;
     // A host's own control moved: the controller told, as hosts do for their own edits.
     void setControllerValue(Vst::ParamID id, double value) const;
@@ -123,7 +121,6 @@ private:
     Vst::ParamID programParameter = Vst::kNoParamId;
     int programCount = 0;
     std::vector<Vst::ParamID> instrumentParameters;
-    std::map<juce::String, Vst::ParamID> idsByTitle;
     bool ready = false;
 };
 
