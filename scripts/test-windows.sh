@@ -17,6 +17,13 @@ fi
 prefix=${TALVANE_WINEPREFIX:-$(cd "$windowsBuildDir" && pwd)/wine-prefix}
 rm -rf "$prefix"
 "$windowsBuildDir/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
+# wineboot returns while the prefix's set-up processes still run: the tests start once they are
+# done, on one server that stays up through the run, so that no test meets a server on its way out.
+# Its system processes are started here, with no output of their own, rather than by whichever
+# test comes first, whose output they would hold open.
+WINEPREFIX=$prefix /usr/lib/wine/wineserver -w || true
+WINEPREFIX=$prefix /usr/lib/wine/wineserver -p || true
+"$windowsBuildDir/wine-run.sh" wineboot >/dev/null 2>&1 </dev/null || true
 status=0
 ctest --test-dir "$windowsBuildDir" --output-on-failure -j "$jobs" --timeout 900 "$@" || status=1
 # Wine's server and desktop outlive the tests; they go before the X server does.
