@@ -118,8 +118,7 @@ ParameterValues readValues(juce::AudioPluginInstance& plugin)
     for (auto* parameter : hosted::instrumentParameters(plugin))
         values.hostValues.push_back(parameter->getValue());
     if (const auto state = hosted::pluginState(plugin))
-        for (const auto* child : state->getChildWithTagNameIterator("PARAM"))
-            values.storedValues[child->getStringAttribute("id")] = child->getStringAttribute("value");
+        values.storedValues = hosted::storedParameterValues(*state);
     return values;
 }
 

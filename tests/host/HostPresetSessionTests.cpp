@@ -60,14 +60,11 @@ std::string summarise(const juce::StringArray& found)
     return (juce::String(found.size()) + ": " + shown.joinIntoString("; ")).toStdString();
 }
 
-// Every parameter as the plug-in stores it, by ID.
+// Every parameter as the plug-in stores it, by ID; nothing for a state that does not read.
 std::map<juce::String, juce::String> storedValues(const juce::MemoryBlock& state)
 {
-    std::map<juce::String, juce::String> values;
-    if (const auto xml = rawvst3::stateXml(state))
-        for (const auto* child : xml->getChildWithTagNameIterator("PARAM"))
-            values[child->getStringAttribute("id")] = child->getStringAttribute("value");
-    return values;
+    const auto xml = rawvst3::stateXml(state);
+    return xml != nullptr ? hosted::storedParameterValues(*xml) : std::map<juce::String, juce::String>{};
 }
 } // namespace
 

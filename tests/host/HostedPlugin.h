@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,15 @@ inline std::unique_ptr<juce::XmlElement> pluginState(juce::AudioPluginInstance& 
 {
     const auto component = componentState(instance);
     return juce::AudioProcessor::getXmlFromBinary(component.getData(), static_cast<int>(component.getSize()));
+}
+
+// Every parameter's value as the plug-in's state stores it, by parameter ID.
+inline std::map<juce::String, juce::String> storedParameterValues(const juce::XmlElement& state)
+{
+    std::map<juce::String, juce::String> values;
+    for (const auto* child : state.getChildWithTagNameIterator("PARAM"))
+        values[child->getStringAttribute("id")] = child->getStringAttribute("value");
+    return values;
 }
 
 // Restores a component state as a host does on opening a project.
